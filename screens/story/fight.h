@@ -1,0 +1,128 @@
+#pragma once
+
+#include "core/battlerules.h"
+#include "core/romajitable.h"
+#include "screens/screennames.h"
+#include "screens/story/storyprogress.h"
+#include "shell/screen.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace ks {
+
+// One mission of the story on one screen: the mission's panel with its
+// enemies, the word to type and its romaji, the time and bullets it brings,
+// and the instructor's face and comments. Every correct key is a shot; the
+// last one of a word destroys or damages the target. Time running out (or the
+// plane escaping) loses the mission; the last target down wins it.
+class Fight final : public Screen
+{
+public:
+    Fight(ScreenHost &host, StoryProgress &story) : Screen(host, ScreenName::Fight), m_story(story)
+    {}
+
+    void Form_Load() override;
+    void Form_Unload() override;
+    void Form_KeyDown(int &keyCode, int shift) override;
+    void Form_KeyPress(int &keyAscii) override;
+
+    enum class BattleState
+    {
+        Waiting = 0,    // before Return; again when the battleship turns to flee
+        Typing = 1,     // keys are judged
+        TargetDown = 2, // a target just went down; the next word comes with MatoT1
+        Won = 5,        // the result screen is opening
+        Finished = 6,   // the plane escaped, or the battleship is destroyed
+    };
+    BattleState state() const { return battleState; }
+
+protected:
+    void createControls() override;
+    void writeVariables(StateWriter &out) const override;
+
+private:
+    int n() const { return m_story.Stage; }
+    void createPanel(int panel);
+    bool loadFiles();
+    // exam1.ksd is index 0, exam5.ksd index 4.
+    bool loadExam(int index, int phrases);
+    void startTyping();
+    void presentWord(int k);
+    void supply(BattleWord word);
+    void setTime(int seconds);
+    void setBullets(int count);
+    void setPlane(int romajiLength);
+    void hitFlash();
+    void wordFinished();
+    void battleshipWord();
+    void comment(int group);
+    void play(SoundPlayer *player);
+    void lose();
+    void MatoT1_Timer();
+    void Matot2_Timer();
+    void LimitT_Timer();
+    void KaoT_Timer();
+    void MissT_Timer();
+    void Hanteit_Timer();
+
+    StoryProgress &m_story;
+
+    // Per panel; mission 2 has no time display.
+    std::array<Panel *, 4> Panel_ = {};
+    std::array<Image *, 4> Kao = {};
+    std::array<Label *, 4> Title = {}; // Label1(n)
+    std::array<Label *, 4> Order = {}; // Label1(n + 4)
+    std::array<Label *, 4> LMes = {};
+    std::array<Label *, 4> Time = {};
+    std::array<Label *, 4> Tama = {};
+    std::array<Label *, 4> Hira1 = {};
+    std::array<Label *, 4> Romazi1 = {};
+
+    std::array<Image *, 5> mato1 = {};
+    Image *Mato2 = nullptr;
+    std::array<Image *, 2> Mato3 = {};
+    Image *Mato4 = nullptr;
+    Image *Image1 = nullptr;
+    SpriteSheet PCkame;
+    SpriteSheet PCfly;
+    SpriteSheet PCforest;
+    SpriteSheet Matodata1;
+    SpriteSheet Matodata2;
+
+    SoundPlayer *Ongaku = nullptr;
+    SoundPlayer *Gunsound = nullptr;
+    SoundPlayer *Setsound = nullptr;
+    SoundPlayer *Misssound = nullptr;
+    SoundPlayer *Brakesound = nullptr;
+    TimerControl *MatoT1 = nullptr;
+    TimerControl *Matot2 = nullptr;
+    TimerControl *LimitT = nullptr;
+    TimerControl *KaoT = nullptr;
+    TimerControl *MissT = nullptr;
+    TimerControl *Hanteit = nullptr;
+
+    BattleState battleState = BattleState::Waiting;
+    qint16 armed = 0;
+    qint16 targetsLeft = 0;
+    qint16 textCount = 0;
+    qint16 downCount = 0;
+    qint16 targetSlot = 0;
+    qint16 faceStep = 0;
+    qint16 faceMood = 0;
+    qint16 passSeconds = 0;
+    qint16 planeStep = 0;
+    int timeLeft = 0;      // Time(n)'s number
+    int bullets = 0;       // Tama(n)'s number
+    std::string remaining; // Romazi1(n): the romaji still to type
+    // A result screen opened by MatoT1 is up: its further ticks wait.
+    bool resultOpen = false;
+    std::array<QString, 9> comments;
+    std::vector<std::string> displayTexts;
+    std::vector<std::string> romajiLines;
+    RomajiTable romajiTable;
+    std::vector<std::string> settingsLines;
+};
+
+} // namespace ks
