@@ -1,0 +1,495 @@
+#include "shell/records/records.h"
+#include "support/fakes.h"
+#include "support/tempdir.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace ks {
+namespace {
+
+using test::FixedWallClock;
+using test::TempDir;
+
+// A plain connection for what a player's own queries see.
+class Db
+{
+public:
+    explicit Db(const std::string &path) { sqlite3_open(path.c_str(), &m_db); }
+    ~Db() { sqlite3_close(m_db); }
+    Db(const Db &) = delete;
+    Db &operator=(const Db &) = delete;
+
+    int exec(const std::string &sql)
+    {
+        return sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+    // Every row, its columns joined with "|"; NULL as "∅".
+    std::vector<std::string> rows(const std::string &sql)
+    {
+        std::vector<std::string> out;
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << sql << ": " << sqlite3_errmsg(m_db);
+            return out;
+        }
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            std::string row;
+            for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
+                const auto *text = sqlite3_column_text(stmt, c);
+                row += (c ? "|" : "") +
+                       (text ? std::string(reinterpret_cast<const char *>(text)) : "∅");
+            }
+            out.push_back(row);
+        }
+        sqlite3_finalize(stmt);
+        return out;
+    }
+    std::string value(const std::string &sql)
+    {
+        const auto r = rows(sql);
+        return r.empty() ? std::string() : r.front();
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+// Runs whose key count differs from the keys stored for them: a run is
+// stored whole or not at all.
+const std::string kRunsMissingKeys =
+    "SELECT count(*) FROM run WHERE keys <> (SELECT count(*) FROM key_event WHERE run_id = id)";
+
+RunLog practiceRun(Records &records, int keys, int everyMiss = 5)
+{
+    RunLog log = records.startRun(RunMode::Practice, "01_あいう.ksd", 1000);
+    for (int i = 0; i < keys; ++i)
+        log.addKey(U'k', i % everyMiss == 0 ? U'l' : U'k', "か", 1000 + (i + 1) * 250);
+    log.finish(RunEnd::Finished, 1000 + keys * 250, std::nullopt, "合格");
+    return log;
+}
+
+class RecordsTest : public ::testing::Test
+{
+protected:
+    std::string file() const { return dir.path(kRecordsFile); }
+    TempDir dir;
+    FixedWallClock wall;
+};
+
+// One run, its keys, and the two views players query.
+TEST_F(RecordsTest, ARunIsStoredWithItsKeysAndShowsInTheViews)
+{
+    Records records(file(), wall);
+    RunLog log = records.startRun(RunMode::SpeedTest, "30", 0);
+    log.addKey(U'a', U'a', 400);
+    log.addKey(U'b', U'n', 700);
+    log.addKey(U'b', U'b', 900);
+    log.addKey(U'c', U'v', 1200);
+    log.finish(RunEnd::Finished, 30000, 152);
+    const SaveResult saved = records.save(log);
+    EXPECT_TRUE(saved.recorded);
+    EXPECT_TRUE(saved.message.isEmpty());
+
+    Db db(file());
+    EXPECT_EQ(db.value("PRAGMA user_version"), "2");
+    EXPECT_EQ(db.value("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(db.rows("SELECT id, started_at, mode, subject, keys, misses, hit_rate, "
+                      "keys_per_minute, result FROM runs"),
+              std::vector<std::string>{"1|2024-05-01T12:34:56.000Z|speedtest|30|4|2|50.0|4.0|152"});
+    EXPECT_EQ(db.rows("SELECT run_id, expected, typed, count FROM key_misses ORDER BY expected"),
+              (std::vector<std::string>{"1|b|n|1", "1|c|v|1"}));
+    EXPECT_EQ(
+        db.rows("SELECT seq, expected, typed, kana, interval_ms FROM key_event"),
+        (std::vector<std::string>{"0|a|a|∅|400", "1|b|n|∅|300", "2|b|b|∅|200", "3|c|v|∅|300"}));
+
+    const auto runs = records.runs();
+    ASSERT_TRUE(runs);
+    ASSERT_EQ(runs->size(), 1u);
+    EXPECT_EQ(runs->front().startedAtMs, wall.ms);
+    EXPECT_EQ(runs->front().score, 152);
+    EXPECT_DOUBLE_EQ(runs->front().hitRate(), 50.0);
+    const auto keys = records.keysOfLatestRuns(1);
+    ASSERT_TRUE(keys);
+    ASSERT_EQ(keys->size(), 4u);
+    EXPECT_EQ((*keys)[1].typed, U'n');
+    EXPECT_EQ((*keys)[1].intervalMs, 300);
+}
+
+// Nothing is opened or made before a run is saved or the records are read.
+TEST_F(RecordsTest, TheFileIsOpenedOnlyWhenFirstNeeded)
+{
+    Records records(file(), wall);
+    RunLog log = records.startRun(RunMode::Mission, "1", 0);
+    // Reading before the first run finds none and makes nothing.
+    EXPECT_EQ(records.runs()->size(), 0u);
+    EXPECT_EQ(records.keysOfLatestRuns(5)->size(), 0u);
+    EXPECT_FALSE(dir.exists(kRecordsFile));
+    log.finish(RunEnd::Won, 1000, std::nullopt, "Mission Complete");
+    EXPECT_TRUE(records.save(log).recorded);
+    EXPECT_TRUE(dir.exists(kRecordsFile));
+}
+
+// A file of the first version, made as that version made it, is taken
+// forward: its one result text split into outcome, points and verdict.
+TEST_F(RecordsTest, AFirstVersionFileIsMigrated)
+{
+    {
+        Db old(file());
+        ASSERT_EQ(old.exec(R"sql(
+CREATE TABLE run (id INTEGER PRIMARY KEY, started_at TEXT NOT NULL, mode TEXT NOT NULL,
+    subject TEXT NOT NULL, duration_ms INTEGER NOT NULL, keys INTEGER NOT NULL,
+    misses INTEGER NOT NULL, result TEXT NOT NULL);
+CREATE TABLE key_event (run_id INTEGER NOT NULL, seq INTEGER NOT NULL, expected TEXT NOT NULL,
+    typed TEXT NOT NULL, interval_ms INTEGER NOT NULL, PRIMARY KEY (run_id, seq)) WITHOUT ROWID;
+INSERT INTO run VALUES (1, '2024-01-02T03:04:05.000Z', 'speedtest', '30', 30000, 80, 4, '345');
+INSERT INTO run VALUES (2, '2024-01-03T03:04:05.000Z', 'practice', 'a.ksd', 60000, 50, 5, '合格');
+INSERT INTO run VALUES (3, '2024-01-04T03:04:05.000Z', 'practice', 'a.ksd', 12000, 9, 0, 'abandoned');
+INSERT INTO run VALUES (4, '2024-01-05T03:04:05.000Z', 'mission', '2', 90000, 70, 7, 'Mission Incomplete');
+INSERT INTO run VALUES (5, '2024-01-06T03:04:05.000Z', 'practice', 'b.ksd', 90000, 70, 7, '時間切れ');
+INSERT INTO key_event VALUES (2, 0, 'k', 'l', 250), (2, 1, 'k', 'k', 300);
+PRAGMA user_version = 1;
+)sql"),
+                  SQLITE_OK);
+    }
+    Records records(file(), wall);
+    const auto runs = records.runs();
+    ASSERT_TRUE(runs);
+    ASSERT_EQ(runs->size(), 5u);
+    EXPECT_EQ((*runs)[0].score, 345);
+    EXPECT_EQ((*runs)[1].verdict, "合格");
+    EXPECT_EQ((*runs)[2].end, RunEnd::Abandoned);
+    EXPECT_EQ((*runs)[3].end, RunEnd::Lost);
+    EXPECT_EQ((*runs)[4].end, RunEnd::TimeUp);
+
+    Db db(file());
+    EXPECT_EQ(db.value("PRAGMA user_version"), "2");
+    EXPECT_EQ(db.rows("SELECT id, outcome, score, result FROM runs ORDER BY id"),
+              (std::vector<std::string>{"1|finished|345|345", "2|finished|∅|合格",
+                                        "3|abandoned|∅|abandoned", "4|lost|∅|Mission Incomplete",
+                                        "5|time_up|∅|時間切れ"}));
+    EXPECT_EQ(db.rows("SELECT * FROM key_misses"), std::vector<std::string>{"2|k|l|1"});
+    EXPECT_EQ(db.rows("SELECT kana FROM key_event"), (std::vector<std::string>{"∅", "∅"}));
+
+    // The migrated file is laid out exactly as a new one.
+    EXPECT_TRUE(records.save(practiceRun(records, 10)).recorded);
+    TempDir fresh;
+    {
+        Records made(fresh.path(kRecordsFile), wall);
+        ASSERT_TRUE(made.save(practiceRun(made, 1)).recorded);
+    }
+    Db newFile(fresh.path(kRecordsFile));
+    // Columns as SQLite sees them (a table's text keeps the words it was made with).
+    const std::string schema =
+        "SELECT m.type, m.name, p.cid, p.name, p.type, p.\"notnull\", p.dflt_value, p.pk "
+        "FROM sqlite_master m, pragma_table_info(m.name) p ORDER BY m.name, p.cid";
+    EXPECT_EQ(db.rows(schema), newFile.rows(schema));
+    const std::string views = "SELECT name, sql FROM sqlite_master WHERE type = 'view'";
+    EXPECT_EQ(db.rows(views), newFile.rows(views));
+}
+
+// A file from a newer game is neither written nor changed.
+TEST_F(RecordsTest, ANewerVersionIsLeftAlone)
+{
+    {
+        Db newer(file());
+        newer.exec("CREATE TABLE run (id INTEGER PRIMARY KEY, future TEXT); "
+                   "PRAGMA user_version = 7");
+    }
+    const std::string before = dir.read(kRecordsFile);
+    Records records(file(), wall);
+    const SaveResult saved = records.save(practiceRun(records, 5));
+    EXPECT_FALSE(saved.recorded);
+    EXPECT_EQ(saved.fault, RecordsFault::NewerVersion);
+    EXPECT_FALSE(records.runs());
+    EXPECT_TRUE(dir.read(kRecordsFile) == before) << "the file was changed";
+}
+
+enum class Fault
+{
+    Locked,
+    ReadOnly,
+    NotADatabase,
+    DamagedPage,
+    DiskFull,
+};
+
+struct FaultCase
+{
+    Fault fault;
+    bool recorded;         // the run still lands (in a new file for a corrupt one)
+    RecordsFault reported; // what the store says otherwise
+    bool movedAside;
+};
+
+// Whatever the file does, the save returns; a corrupt file is renamed and a
+// new one takes the run, the other faults leave the file as it was.
+class RecordsFaultTest : public RecordsTest, public ::testing::WithParamInterface<FaultCase>
+{
+};
+
+TEST_P(RecordsFaultTest, ASaveAlwaysReturnsAndTheFileSurvives)
+{
+    const FaultCase c = GetParam();
+    {
+        Records first(file(), wall);
+        ASSERT_TRUE(first.save(practiceRun(first, 40)).recorded);
+    }
+    Records::Options options;
+    options.busyTimeoutMs = 50;
+    std::unique_ptr<Db> holder;
+    std::string damagedBytes;
+    switch (c.fault) {
+    case Fault::Locked:
+        holder = std::make_unique<Db>(file());
+        ASSERT_EQ(holder->exec("BEGIN IMMEDIATE"), SQLITE_OK);
+        break;
+    case Fault::ReadOnly:
+        ASSERT_EQ(::chmod(file().c_str(), 0444), 0);
+        break;
+    case Fault::NotADatabase:
+        dir.write(kRecordsFile, std::string(8192, 'x'));
+        damagedBytes = dir.read(kRecordsFile);
+        break;
+    case Fault::DamagedPage: {
+        // Pages past the first one overwritten: the header still reads.
+        std::string bytes = dir.read(kRecordsFile);
+        ASSERT_GT(bytes.size(), 8192u);
+        std::fill(bytes.begin() + 4096, bytes.end(), '\xA5');
+        dir.write(kRecordsFile, bytes);
+        damagedBytes = bytes;
+        break;
+    }
+    case Fault::DiskFull:
+        options.maxPageCount = 6;
+        break;
+    }
+
+    Records records(file(), wall, options);
+    const SaveResult saved = records.save(practiceRun(records, 3000));
+    EXPECT_EQ(saved.recorded, c.recorded);
+    EXPECT_EQ(saved.fault, c.reported);
+    EXPECT_EQ(saved.message.isEmpty(), c.recorded);
+    EXPECT_EQ(!records.movedAside().empty(), c.movedAside);
+    if (c.movedAside) {
+        // Renamed, not deleted: the damaged bytes are all there.
+        std::ifstream aside(records.movedAside(), std::ios::binary);
+        const std::string kept((std::istreambuf_iterator<char>(aside)), {});
+        EXPECT_EQ(kept.substr(0, damagedBytes.size()), damagedBytes);
+    }
+    holder.reset();
+    ::chmod(file().c_str(), 0644);
+
+    // What is left is a sound database, holding the run or the one before it.
+    Db db(file());
+    EXPECT_EQ(db.value("PRAGMA integrity_check"), "ok");
+    const int expectedRuns = c.movedAside ? 1 : (c.recorded ? 2 : 1);
+    EXPECT_EQ(db.value("SELECT count(*) FROM run"), std::to_string(expectedRuns));
+    EXPECT_EQ(db.value(kRunsMissingKeys), "0");
+}
+
+std::string faultName(const ::testing::TestParamInfo<FaultCase> &info)
+{
+    static const char *const names[] = {"Locked", "ReadOnly", "NotADatabase", "DamagedPage",
+                                        "DiskFull"};
+    return names[static_cast<int>(info.param.fault)];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RecordsFaultTest,
+    ::testing::Values(FaultCase{Fault::Locked, false, RecordsFault::Locked, false},
+                      FaultCase{Fault::ReadOnly, false, RecordsFault::ReadOnly, false},
+                      FaultCase{Fault::NotADatabase, true, RecordsFault::None, true},
+                      FaultCase{Fault::DamagedPage, true, RecordsFault::None, true},
+                      FaultCase{Fault::DiskFull, false, RecordsFault::DiskFull, false}),
+    faultName);
+
+// A failure is told once, not after every run while the disk stays full;
+// once a run is recorded again, the next failure is told again.
+TEST_F(RecordsTest, AFailureIsToldOnceUntilARunIsRecordedAgain)
+{
+    {
+        Records first(file(), wall);
+        ASSERT_TRUE(first.save(practiceRun(first, 5)).recorded);
+    }
+    Records records(file(), wall, {.busyTimeoutMs = 20});
+    auto holder = std::make_unique<Db>(file());
+    ASSERT_EQ(holder->exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    const SaveResult first = records.save(practiceRun(records, 5));
+    const SaveResult second = records.save(practiceRun(records, 5));
+    EXPECT_FALSE(first.recorded);
+    EXPECT_EQ(first.message, "今回のプレイは記録（records.sqlite3）に残せませんでした。"
+                             "ほかのキーストームが記録を使っています。");
+    EXPECT_FALSE(second.recorded);
+    EXPECT_TRUE(second.message.isEmpty());
+    holder.reset();
+    EXPECT_TRUE(records.save(practiceRun(records, 5)).recorded);
+    holder = std::make_unique<Db>(file());
+    ASSERT_EQ(holder->exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    EXPECT_FALSE(records.save(practiceRun(records, 5)).message.isEmpty());
+}
+
+// A folder that cannot be made into a file is no reason to stop a game.
+TEST_F(RecordsTest, AMissingFolderIsAFailureNotACrash)
+{
+    Records records(dir.path("no/such/folder/") + kRecordsFile, wall);
+    const SaveResult saved = records.save(practiceRun(records, 5));
+    EXPECT_FALSE(saved.recorded);
+    EXPECT_FALSE(saved.message.isEmpty());
+    // Nothing there to read: no runs, rather than a failure.
+    ASSERT_TRUE(records.runs());
+    EXPECT_TRUE(records.runs()->empty());
+}
+
+// UTF-8, a header line, CR LF, and fields with commas or quotes quoted.
+TEST_F(RecordsTest, CsvHoldsEveryRunAsThePlayersViewShowsIt)
+{
+    Records records(file(), wall);
+    RunLog speed = records.startRun(RunMode::SpeedTest, "60", 0);
+    speed.addKey(U'a', U'a', 500);
+    speed.addKey(U'b', U'v', 900);
+    speed.finish(RunEnd::Finished, 60000, 88);
+    ASSERT_TRUE(records.save(speed).recorded);
+    wall.ms += 90'000;
+    RunLog practice = records.startRun(RunMode::Practice, "my \"best\", file.ksd", 0);
+    practice.addKey(U'k', U'k', "か", 300);
+    practice.finish(RunEnd::Abandoned, 2000);
+    ASSERT_TRUE(records.save(practice).recorded);
+
+    EXPECT_EQ(records.runsCsv(),
+              "id,started_at,mode,subject,duration_ms,keys,misses,hit_rate,keys_per_minute,"
+              "outcome,score,result\r\n"
+              "1,2024-05-01T12:34:56.000Z,speedtest,60,60000,2,1,50.0,1.0,finished,88,88\r\n"
+              "2,2024-05-01T12:36:26.000Z,practice,\"my \"\"best\"\", file.ksd\",2000,1,0,"
+              "100.0,30.0,abandoned,,abandoned\r\n");
+
+    const std::string out = dir.path("書き出し.csv");
+    ASSERT_TRUE(records.exportCsv(out));
+    EXPECT_EQ(dir.read("書き出し.csv"), *records.runsCsv());
+    EXPECT_FALSE(records.exportCsv(dir.path("no/folder/x.csv")));
+}
+
+std::string writerProgram()
+{
+    return (std::filesystem::path(testing::internal::GetArgvs()[0]).parent_path() /
+            "records-writer")
+        .string();
+}
+
+// A writer in a process of its own, its "saved N" lines read as they come.
+class Writer
+{
+public:
+    Writer(const std::string &path, int runs, int keys, const std::string &tag)
+    {
+        int pipeFds[2];
+        EXPECT_EQ(::pipe(pipeFds), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+        const std::string program = writerProgram();
+        std::vector<std::string> args{program, path, std::to_string(runs), std::to_string(keys),
+                                      tag};
+        std::vector<char *> argv;
+        for (std::string &a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        EXPECT_EQ(posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipeFds[1]);
+        m_out = ::fdopen(pipeFds[0], "r");
+    }
+    ~Writer()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            wait();
+        }
+        if (m_out)
+            std::fclose(m_out);
+    }
+    // The next run the writer reports committed; 0 at its end.
+    int nextSaved()
+    {
+        int n = 0;
+        return std::fscanf(m_out, "saved %d\n", &n) == 1 ? n : 0;
+    }
+    int wait()
+    {
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    void kill()
+    {
+        ::kill(m_pid, SIGKILL);
+        wait();
+    }
+
+private:
+    pid_t m_pid = -1;
+    std::FILE *m_out = nullptr;
+};
+
+// Two games saving at the same moment: every run of both lands whole.
+TEST_F(RecordsTest, TwoProcessesWritingAtOnceLoseNothing)
+{
+    Writer a(file(), 40, 300, "a");
+    Writer b(file(), 40, 300, "b");
+    int savedA = 0;
+    int savedB = 0;
+    while (a.nextSaved())
+        ++savedA;
+    while (b.nextSaved())
+        ++savedB;
+    EXPECT_EQ(a.wait(), 0);
+    EXPECT_EQ(b.wait(), 0);
+    EXPECT_EQ(savedA, 40);
+    EXPECT_EQ(savedB, 40);
+    Db db(file());
+    EXPECT_EQ(db.value("PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(db.rows("SELECT subject, count(*) FROM run GROUP BY subject ORDER BY subject"),
+              (std::vector<std::string>{"a|40", "b|40"}));
+    EXPECT_EQ(db.value(kRunsMissingKeys), "0");
+}
+
+// A game killed while it saves leaves a sound file that has every run it
+// reported saved, and at most the one it was writing besides.
+TEST_F(RecordsTest, AWriterKilledMidSaveLosesAtMostTheRunBeingWritten)
+{
+    int reported = 0;
+    for (const int killAfter : {17, 64, 133}) {
+        Writer writer(file(), 200, 600, "k");
+        int saved = 0;
+        while (saved < killAfter && writer.nextSaved())
+            ++saved;
+        ASSERT_EQ(saved, killAfter);
+        writer.kill();
+        // What it reported before it died, read or still in the pipe.
+        while (writer.nextSaved())
+            ++saved;
+        reported += saved;
+
+        Db db(file());
+        EXPECT_EQ(db.value("PRAGMA integrity_check"), "ok");
+        const int stored = std::stoi(db.value("SELECT count(*) FROM run"));
+        EXPECT_GE(stored, reported);
+        EXPECT_LE(stored, reported + 1);
+        EXPECT_EQ(db.value(kRunsMissingKeys), "0");
+        reported = stored;
+    }
+}
+
+} // namespace
+} // namespace ks
