@@ -150,6 +150,17 @@ std::optional<std::string> IniFile::value(std::string_view section, std::string_
     return std::nullopt;
 }
 
+std::vector<std::pair<std::string, std::string>> IniFile::entries(std::string_view section) const
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const Line &line : m_lines) {
+        if (line.kind == LineKind::Key && sameName(line.section, section) &&
+            findKey(section, line.name) == &line)
+            out.emplace_back(line.name, line.value);
+    }
+    return out;
+}
+
 Result<void> IniFile::setValue(std::string_view section, std::string_view key,
                                std::string_view value)
 {

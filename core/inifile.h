@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ks {
@@ -31,6 +32,10 @@ public:
     // The value of the key in the section, without the blanks around it (and
     // without one pair of double quotes around it); nullopt when it is missing.
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
+
+    // Every key of the section with its value, in file order; a key that
+    // stands twice only once, with its first value.
+    std::vector<std::pair<std::string, std::string>> entries(std::string_view section) const;
 
     // Sets the value of the key's first line, keeping the line's own text up
     // to the value; a missing key is added after the last key of the

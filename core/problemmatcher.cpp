@@ -29,11 +29,28 @@ std::size_t LineMatcher::unitIndex() const
         std::upper_bound(m_unitEnds.begin(), m_unitEnds.end(), m_typedBytes) - m_unitEnds.begin());
 }
 
+std::string_view LineMatcher::syllableRest() const
+{
+    const std::size_t unit = unitIndex();
+    if (unit >= m_unitEnds.size())
+        return {};
+    return std::string_view(m_line).substr(m_typedBytes, m_unitEnds[unit] - m_typedBytes);
+}
+
+std::size_t LineMatcher::syllableStart() const
+{
+    const std::size_t unit = unitIndex();
+    if (unit == 0)
+        return 0;
+    return m_unitEnds[std::min(unit, m_unitEnds.size()) - 1];
+}
+
 ProblemMatcher::ProblemMatcher() : m_matcher(SpellingMatcher()) {}
 
-ProblemMatcher::ProblemMatcher(SpellingMode mode, const KanaProblem &problem)
+ProblemMatcher::ProblemMatcher(SpellingMode mode, const KanaProblem &problem,
+                               const OwnSpellings *own)
     : m_matcher(mode == SpellingMode::Any
-                    ? std::variant<LineMatcher, SpellingMatcher>(SpellingMatcher(problem))
+                    ? std::variant<LineMatcher, SpellingMatcher>(SpellingMatcher(problem, own))
                     : std::variant<LineMatcher, SpellingMatcher>(LineMatcher(problem)))
 {}
 
@@ -47,6 +64,23 @@ KeyOutcome ProblemMatcher::judge(char32_t typed)
 std::string_view ProblemMatcher::guide() const
 {
     return std::visit([](const auto &matcher) { return matcher.guide(); }, m_matcher);
+}
+
+std::string_view ProblemMatcher::syllableRest() const
+{
+    return std::visit([](const auto &matcher) { return matcher.syllableRest(); }, m_matcher);
+}
+
+std::size_t ProblemMatcher::syllableStart() const
+{
+    return std::visit([](const auto &matcher) { return matcher.syllableStart(); }, m_matcher);
+}
+
+std::vector<UsedSpelling> ProblemMatcher::spellingsUsed() const
+{
+    if (const auto *spelling = std::get_if<SpellingMatcher>(&m_matcher))
+        return spelling->spellingsUsed();
+    return {};
 }
 
 std::string_view ProblemMatcher::typed() const

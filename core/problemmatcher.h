@@ -25,6 +25,9 @@ public:
     KeyOutcome judge(char32_t typed);
     std::string_view guide() const { return std::string_view(m_line).substr(m_typedBytes); }
     std::string_view typed() const { return std::string_view(m_line).substr(0, m_typedBytes); }
+    // The rest of the unit under way, and where its keys begin in typed().
+    std::string_view syllableRest() const;
+    std::size_t syllableStart() const;
     std::size_t unitIndex() const;
     bool isCompleted() const { return !m_line.empty() && m_typedBytes == m_line.size(); }
 
@@ -42,19 +45,27 @@ class ProblemMatcher
 public:
     // Nothing to type: every key is wrong.
     ProblemMatcher();
-    ProblemMatcher(SpellingMode mode, const KanaProblem &problem);
+    // own: the player's spellings the guide prefers with any spelling.
+    ProblemMatcher(SpellingMode mode, const KanaProblem &problem,
+                   const OwnSpellings *own = nullptr);
     // Fixed judging of a line built by BuildRomajiLines.
     explicit ProblemMatcher(std::string line);
 
     KeyOutcome judge(char32_t typed);
     // What the romaji label shows: the romaji still to type.
     std::string_view guide() const;
+    // The start of guide() that ends the syllable under way, and where that
+    // syllable's keys begin in typed().
+    std::string_view syllableRest() const;
+    std::size_t syllableStart() const;
     // The keys judged right so far.
     std::string_view typed() const;
     // The unit of the problem the next key belongs to; the number of units
     // once completed.
     std::size_t unitIndex() const;
     bool isCompleted() const;
+    // Once completed with any spelling: the spelling of each kana typed.
+    std::vector<UsedSpelling> spellingsUsed() const;
 
 private:
     std::variant<LineMatcher, SpellingMatcher> m_matcher;

@@ -53,10 +53,11 @@ std::bitset<128> doublingConsonants()
 
 SpellingMatcher::SpellingMatcher() : SpellingMatcher(KanaProblem{}) {}
 
-SpellingMatcher::SpellingMatcher(const KanaProblem &problem) : m_unitCount(problem.size())
+SpellingMatcher::SpellingMatcher(const KanaProblem &problem, const OwnSpellings *own)
+    : m_own(own), m_unitCount(problem.size())
 {
     // Symbols: each kana of a kana unit, or a whole unit that is no kana.
-    std::vector<char32_t> symbols;
+    std::vector<char32_t> &symbols = m_symbols;
     std::vector<const KanaUnit *> unitAt; // per symbol: the unit starting there
     std::vector<std::uint32_t> unitEnd;   // per symbol: the node after that unit
     for (std::size_t u = 0; u < problem.size(); ++u) {
@@ -93,11 +94,13 @@ SpellingMatcher::SpellingMatcher(const KanaProblem &problem) : m_unitCount(probl
     m_edgesEnd.assign(m_end + 1, 0);
     m_nextKeys.assign(m_end + 1, NextKeys{});
     for (std::uint32_t node = m_end; node-- > 0;)
-        buildNode(node, symbols, runEnd, unitAt, unitEnd);
+        buildNode(node, runEnd, unitAt, unitEnd);
+    m_own = nullptr;
 
     // The preferred spelling of the whole problem, the table's wherever it
     // has one: what the guide shows before the first key.
     m_chainOffset.assign(m_end + 1, kNoOffset);
+    m_chainPiece.assign(m_end + 1, 0);
     std::uint32_t node = 0;
     while (node < m_end) {
         m_chainOffset[node] = static_cast<std::uint32_t>(m_chain.size());
@@ -107,6 +110,7 @@ SpellingMatcher::SpellingMatcher(const KanaProblem &problem) : m_unitCount(probl
         if (first == m_edges.begin() + m_edgesEnd[node])
             break;
         m_chain += spellingOf(*first);
+        m_chainPiece[node] = first->bytes;
         node = first->to;
     }
     if (node == m_end)
@@ -117,26 +121,61 @@ SpellingMatcher::SpellingMatcher(const KanaProblem &problem) : m_unitCount(probl
     if (m_end > 0)
         m_cursors.push_back(Cursor{Cursor::kOnNode, 0, Follow::AnyKey, 0});
     m_guide = m_chain;
+    m_syllableBytes = m_chainPiece[0];
 }
 
-void SpellingMatcher::buildNode(std::uint32_t node, const std::vector<char32_t> &symbols,
-                                const std::vector<std::uint32_t> &runEnd,
+std::string SpellingMatcher::kanaBetween(std::uint32_t from, std::uint32_t to) const
+{
+    std::string kana;
+    for (std::uint32_t i = from; i < to; ++i)
+        appendUtf8(kana, m_symbols[i]);
+    return kana;
+}
+
+void SpellingMatcher::addOwnEdges(std::vector<Edge> &edges, std::uint32_t node,
+                                  std::uint32_t longest, const KanaUnit *unit,
+                                  const std::vector<std::uint32_t> &unitEnd)
+{
+    // The longest kana the player has a spelling for, if the judging takes
+    // it: a spelling from an older table or a hand-edited file is passed by.
+    for (std::uint32_t length = longest; length > 0; --length) {
+        const std::string kana = kanaBetween(node, node + length);
+        const auto own = m_own->find(kana);
+        if (own == m_own->end() || own->second.empty())
+            continue;
+        const std::vector<std::string> &spellings = imeSpellings(kana);
+        const bool tables =
+            unit && unitEnd[node] == node + length && unit->tableRomaji == own->second;
+        if (tables ||
+            std::find(spellings.begin(), spellings.end(), own->second) != spellings.end()) {
+            addEdge(edges, Edge{node, node + length}, own->second);
+            return;
+        }
+    }
+}
+
+void SpellingMatcher::buildNode(std::uint32_t node, const std::vector<std::uint32_t> &runEnd,
                                 const std::vector<const KanaUnit *> &unitAt,
                                 const std::vector<std::uint32_t> &unitEnd)
 {
-    // In order of preference: the table's spelling of the unit starting here,
-    // then the input method's, longest kana first.
+    // In order of preference: the player's own spelling when asked for, the
+    // table's spelling of the unit starting here, then the input method's,
+    // longest kana first.
     std::vector<Edge> edges;
+    const char32_t symbol = m_symbols[node];
+    const std::uint32_t longest =
+        symbol == kOpaque ? 0
+                          : std::min<std::uint32_t>(static_cast<std::uint32_t>(kLongestImeKana),
+                                                    runEnd[node] - node);
+    if (m_own && longest > 0)
+        addOwnEdges(edges, node, longest, unitAt[node], unitEnd);
     if (const KanaUnit *unit = unitAt[node]; unit && !unit->tableRomaji.empty())
         addEdge(edges, Edge{node, unitEnd[node]}, unit->tableRomaji);
-    const char32_t symbol = symbols[node];
     if (symbol != kOpaque) {
-        const std::uint32_t longest = std::min<std::uint32_t>(
-            static_cast<std::uint32_t>(kLongestImeKana), runEnd[node] - node);
         for (std::uint32_t length = longest; length > 0; --length) {
             std::string kana;
             for (std::uint32_t i = 0; i < length; ++i)
-                appendUtf8(kana, symbols[node + i]);
+                appendUtf8(kana, m_symbols[node + i]);
             for (const std::string &spelling : imeSpellings(kana))
                 addEdge(edges, Edge{node, node + length}, spelling);
         }
@@ -275,6 +314,8 @@ KeyOutcome SpellingMatcher::judge(char32_t typed)
         m_completed = true;
         m_cursors.clear();
         m_guide.clear();
+        m_syllableBytes = 0;
+        m_syllableStart = m_typed.size();
         return KeyOutcome::KeyCompleted;
     }
     m_cursors.swap(m_next);
@@ -282,13 +323,21 @@ KeyOutcome SpellingMatcher::judge(char32_t typed)
     return KeyOutcome::KeyAdvanced;
 }
 
-void SpellingMatcher::complete(std::uint32_t node, Follow follow, char32_t key,
-                               std::string &out) const
+std::size_t SpellingMatcher::complete(std::uint32_t node, Follow follow, char32_t key,
+                                      std::string &out) const
 {
+    const std::size_t start = out.size();
+    std::size_t firstBytes = 0;
+    const auto firstPiece = [&] {
+        if (firstBytes == 0)
+            firstBytes = out.size() - start;
+    };
     while (node < m_end) {
         if (follow == Follow::AnyKey && m_chainOffset[node] != kNoOffset) {
             out.append(m_chain, m_chainOffset[node]);
-            return;
+            if (firstBytes == 0)
+                firstBytes = m_chainPiece[node];
+            return firstBytes;
         }
         const bool afterSingleN = follow == Follow::NoKeyAfterSingleN;
         const char32_t sameKey = follow == Follow::SameKey ? key : 0;
@@ -303,13 +352,14 @@ void SpellingMatcher::complete(std::uint32_t node, Follow follow, char32_t key,
         }
         if (chosen) {
             out += spellingOf(*chosen);
+            firstPiece();
             node = chosen->to;
             follow = chosen->follow;
             key = 0;
             continue;
         }
         if (!doubling)
-            return;
+            return firstBytes;
         // Only a doubled consonant goes on from here (a "っ" after another
         // doubled one): double what the preferred spelling after it starts with.
         const std::bitset<128> keys = doublingKeys(*doubling);
@@ -326,12 +376,14 @@ void SpellingMatcher::complete(std::uint32_t node, Follow follow, char32_t key,
                 doubled = c;
         }
         if (doubled == 0)
-            return;
+            return firstBytes;
         appendUtf8(out, doubled);
+        firstPiece();
         node = doubling->to;
         follow = Follow::SameKey;
         key = doubled;
     }
+    return firstBytes;
 }
 
 void SpellingMatcher::updateGuide()
@@ -339,12 +391,60 @@ void SpellingMatcher::updateGuide()
     m_guide.clear();
     const Cursor &best = m_cursors.front();
     if (best.edge == Cursor::kOnNode) {
-        complete(best.at, best.follow, best.key, m_guide);
+        m_syllableStart = m_typed.size();
+        m_syllableBytes = complete(best.at, best.follow, best.key, m_guide);
         return;
     }
     const Edge &edge = m_edges[best.edge];
     m_guide += spellingOf(edge).substr(best.at);
+    m_syllableBytes = m_guide.size();
+    m_syllableStart = m_typed.size() - best.at;
     complete(edge.to, edge.follow, 0, m_guide);
+}
+
+bool SpellingMatcher::findPath(std::uint32_t node, std::size_t at, Follow follow, char32_t key,
+                               std::vector<std::uint32_t> &path, DeadEnds &deadEnds) const
+{
+    if (node == m_end)
+        return at == m_typed.size();
+    if (at >= m_typed.size() || deadEnds.contains({node, at, follow, key}))
+        return false;
+    const std::string_view rest = std::string_view(m_typed).substr(at);
+    const char32_t next = firstUtf8Char(rest).code;
+    if (keyAllowed(next, follow == Follow::NoKeyAfterSingleN,
+                   follow == Follow::SameKey ? key : 0)) {
+        for (std::uint32_t i = m_edgesBegin[node]; i < m_edgesEnd[node]; ++i) {
+            const Edge &edge = m_edges[i];
+            path.push_back(i);
+            if (edge.bytes == 0) {
+                if (next < 128 && doublingKeys(edge).test(next) &&
+                    findPath(edge.to, at + 1, Follow::SameKey, next, path, deadEnds))
+                    return true;
+            } else if (rest.starts_with(spellingOf(edge)) &&
+                       findPath(edge.to, at + edge.bytes, edge.follow, 0, path, deadEnds)) {
+                return true;
+            }
+            path.pop_back();
+        }
+    }
+    deadEnds.insert({node, at, follow, key});
+    return false;
+}
+
+std::vector<UsedSpelling> SpellingMatcher::spellingsUsed() const
+{
+    std::vector<std::uint32_t> path;
+    DeadEnds deadEnds;
+    if (!m_completed || !findPath(0, 0, Follow::AnyKey, 0, path, deadEnds))
+        return {};
+    std::vector<UsedSpelling> used;
+    for (const std::uint32_t index : path) {
+        const Edge &edge = m_edges[index];
+        if (m_symbols[edge.from] == kOpaque)
+            continue;
+        used.push_back({kanaBetween(edge.from, edge.to), std::string(spellingOf(edge))});
+    }
+    return used;
 }
 
 std::size_t SpellingMatcher::unitIndex() const

@@ -174,6 +174,11 @@ void Screen::setGameScreen(const QString &caption, Border border)
     setBackColor(Qt::black);
 }
 
+QRect Screen::playArea()
+{
+    return ks::twipsRect(0, 0, 9600, 7200);
+}
+
 void Screen::setClientSize(int widthTwips, int heightTwips)
 {
     m_window->setClientSize(QSize(twips(widthTwips), twips(heightTwips)));

@@ -112,6 +112,9 @@ protected:
 
     // The game's screens: 640 × 480, black, fixed border with the program icon.
     void setGameScreen(const QString &caption, Border border = Border::Fixed);
+    // The 640 × 480 game area at the client's top left: all of a game
+    // screen's client, unless a guide strip lies under it.
+    static QRect playArea();
     void setCaption(const QString &caption);
     void setClientSize(int widthTwips, int heightTwips);
     void setBorder(Border border);

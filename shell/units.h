@@ -8,6 +8,7 @@
 namespace ks {
 
 // Layouts are designed in twips, 15 to the pixel.
+inline constexpr int kTwipsPerPixel = 15;
 constexpr int twips(int t)
 {
     return t / 15;

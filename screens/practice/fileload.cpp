@@ -172,18 +172,24 @@ void FileLoad::createControls()
     Mtimer = addTimer(QStringLiteral("Mtimer"), 3000, false, [this] { Mtimer_Timer(); });
     Atime = addTimer(QStringLiteral("Atime"), 1000, false, [this] { Atime_Timer(); });
     MisTime = addTimer(QStringLiteral("MisTime"), 2000, false, [this] { MisTime_Timer(); });
+    Guide = add<GuideStrip>(QStringLiteral("Guide"), {0, 7200, 9600, 0});
+    GuideT = addTimer(QStringLiteral("GuideT"), kGuidePauseMs, false, [this] { GuideT_Timer(); });
+    KeyFlash =
+        addTimer(QStringLiteral("KeyFlash"), 250, false, [this] { m_run.guide.flashOver(); });
 }
 
 // ---------------------------------------------------------------- the selection page
 
 void FileLoad::Form_Load()
 {
-    Panel1->setGeometry(client()->rect());
-    Panel2->move(0, client()->height());
-
     m_shared = PracticeShared();
     m_run = {};
-    m_run.spelling = readPlayerChoices(host(), window()).spelling;
+    const PlayerSettings choices = readPlayerChoices(host(), window());
+    m_run.spelling = choices.spelling;
+    const int strip = m_run.guide.load(services(), choices, *Guide, GuideT, *KeyFlash);
+    setClientSize(9600, 7200 + strip * kTwipsPerPixel);
+    Panel1->setGeometry(playArea());
+    Panel2->move(0, client()->height());
 
     // The screen stays up as far as it got: Left, Right and Return then tell
     // the player there is nothing to play, and Esc leaves. (Without the romaji
@@ -335,6 +341,7 @@ void FileLoad::Form_Unload()
         }
         keepRun(services().records, services().dialogs, appDir(), *m_run.log);
     }
+    m_run.guide.keepOwnSpellings();
     host().show(ended ? ScreenName::Kekka : ScreenName::Kidou);
 }
 
@@ -363,7 +370,7 @@ bool FileLoad::prepareRun()
     PracticeProblems *problems = &playable->problems;
 
     Panel1->move(0, client()->height());
-    Panel2->setGeometry(client()->rect());
+    Panel2->setGeometry(playArea());
     if (const std::optional<double> points = romajiLinePoints(m_run.problemItems))
         Alufabet->setFontPoints(*points, true);
     m_run.problemsLeft = problems->problemsToPlay;
@@ -429,14 +436,22 @@ void FileLoad::putUpProblem()
     const auto index = static_cast<std::size_t>(m_run.problemIndex);
     Mondai->setCaption(index < m_run.displayTexts.size() ? fromUtf8(m_run.displayTexts[index])
                                                          : QString());
-    m_run.matcher = ProblemMatcher(
-        m_run.spelling, index < m_run.problems.size() ? m_run.problems[index] : KanaProblem());
+    const KanaProblem *problem = index < m_run.problems.size() ? &m_run.problems[index] : nullptr;
+    m_run.matcher = ProblemMatcher(m_run.spelling, problem ? *problem : KanaProblem(),
+                                   m_run.guide.ownSpellings());
+    m_run.guide.problemUp(m_run.matcher, problem);
     showRemaining();
 }
 
 void FileLoad::showRemaining()
 {
-    Alufabet->setCaption(fromUtf8(m_run.matcher.guide()));
+    Alufabet->setCaption(m_run.guide.romaji(m_run.matcher));
+}
+
+void FileLoad::GuideT_Timer()
+{
+    m_run.guide.paused(m_run.matcher);
+    showRemaining();
 }
 
 void FileLoad::Form_KeyPress(int &keyAscii)
@@ -462,6 +477,7 @@ void FileLoad::judge(char32_t typed)
                               : std::string_view(),
                           services().clock.now());
     }
+    m_run.guide.judged(m_run.matcher, outcome, typed);
     switch (outcome) {
     case KeyOutcome::KeyAdvanced:
         Gunsound->restart();
@@ -478,6 +494,7 @@ void FileLoad::judge(char32_t typed)
         break;
     case KeyOutcome::KeyWrong:
         Misssound->restart();
+        showRemaining();
         m_shared.Miss += 1;
         showTarget(kTargetMissed);
         m_run.targetIdle = 0;

@@ -7,6 +7,8 @@
 #include "core/romajitable.h"
 #include "screens/practice/practiceshared.h"
 #include "screens/screennames.h"
+#include "shell/guidestrip.h"
+#include "shell/playguide.h"
 #include "shell/screen.h"
 #include "core/settings.h"
 
@@ -67,6 +69,7 @@ private:
     void Mtimer_Timer();
     void Atime_Timer();
     void MisTime_Timer();
+    void GuideT_Timer();
 
     PracticeShared &m_shared;
 
@@ -105,6 +108,10 @@ private:
     TimerControl *Mtimer = nullptr;
     TimerControl *Atime = nullptr;
     TimerControl *MisTime = nullptr;
+    // Under the play area, when the player asked for a guide.
+    GuideStrip *Guide = nullptr;
+    TimerControl *GuideT = nullptr;   // a pause long enough for the romaji guide
+    TimerControl *KeyFlash = nullptr; // a wrong key's flash on the keyboard
 
     RomajiTable romajiTable;
     SettingsLines settingsLines;
@@ -126,6 +133,7 @@ private:
         std::vector<std::string> displayTexts;
         std::vector<KanaProblem> problems;
         ProblemMatcher matcher; // judges the problem up; Alufabet shows its guide
+        PlayGuide guide;        // what Alufabet and the strip show of it
         SpellingMode spelling = SpellingMode::Table;
         // The run for the records, from the Return that starts it.
         std::optional<RunLog> log;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/records/runstats.h"
-#include "keyboardlayout.h"
+#include "core/keyboardlayout.h"
 #include "screens/screennames.h"
 #include "shell/records/records.h"
 #include "shell/screen.h"

@@ -1,5 +1,7 @@
 #include "recordviews.h"
 
+#include "shell/guidestrip.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -46,20 +48,6 @@ int stepOf(KeyMeasure measure, double value)
     while (step < 4 && value >= bounds[step])
         ++step;
     return step;
-}
-
-QString keyLabel(char32_t c, KeyboardKind kind)
-{
-    if (c == U' ')
-        return QStringLiteral("スペース");
-    if (c >= U'a' && c <= U'z')
-        return QString(QChar(static_cast<char16_t>(c - U'a' + U'A')));
-    // A JIS keyboard prints the yen sign on the key that types "\\"; the
-    // screens' Japanese font draws "\\" as a yen sign too, so a US key gets
-    // the full-width backslash, which it draws as one.
-    if (c == U'\\')
-        return kind == KeyboardKind::Jis ? QStringLiteral("¥") : QStringLiteral("＼");
-    return QString::fromUcs4(&c, 1);
 }
 
 } // namespace
@@ -292,8 +280,8 @@ QRectF KeyboardView::capRect(std::size_t key) const
     const KeyCap &cap = keyboardKeys(m_kind).at(key);
     const double size = unit();
     const QPointF at = origin();
-    return {at.x() + cap.place.x() * size + 2, at.y() + cap.place.y() * size + 2,
-            cap.place.width() * size - 4, size - 4};
+    return {at.x() + cap.place.x * size + 2, at.y() + cap.place.y * size + 2,
+            cap.place.width * size - 4, size - 4};
 }
 
 std::vector<int> KeyboardView::steps() const
@@ -321,7 +309,7 @@ void KeyboardView::writeState(StateWriter &out, const QString &prefix) const
     const std::vector<int> keySteps = steps();
     for (std::size_t i = 0; i < keys.size(); ++i) {
         if (keySteps[i] >= 0)
-            hot << keyLabel(keys[i].plain, m_kind) + ':' + QString::number(keySteps[i]);
+            hot << keyCapLabel(keys[i].plain, m_kind) + ':' + QString::number(keySteps[i]);
     }
     out.add(prefix + QStringLiteral(".keys"), hot.join(' '));
 }
@@ -361,7 +349,7 @@ void KeyboardView::paintEvent(QPaintEvent *)
         p.setPen(step < 0 ? NoFiguresText : heatText(step));
         p.setFont(letterFont);
         p.drawText(QRectF(cap.left(), top, cap.width(), letterMetrics.height()),
-                   Qt::AlignHCenter | Qt::AlignTop, keyLabel(keys[i].plain, m_kind));
+                   Qt::AlignHCenter | Qt::AlignTop, keyCapLabel(keys[i].plain, m_kind));
         const KeyTally &t = keyTallies[i];
         QString figure;
         if (m_measure == KeyMeasure::MissRate && t.asked > 0)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/records/runstats.h"
-#include "keyboardlayout.h"
+#include "core/keyboardlayout.h"
 #include "shell/controls.h"
 
 #include <QColor>

@@ -86,6 +86,10 @@ void Fight::createControls()
     KaoT = addTimer(QStringLiteral("KaoT"), 100, false, [this] { KaoT_Timer(); });
     MissT = addTimer(QStringLiteral("MissT"), 1000, false, [this] { MissT_Timer(); });
     Hanteit = addTimer(QStringLiteral("Hanteit"), 5, false, [this] { Hanteit_Timer(); });
+    Guide = add<GuideStrip>(QStringLiteral("Guide"), {0, 7200, 9600, 0});
+    GuideT = addTimer(QStringLiteral("GuideT"), kGuidePauseMs, false, [this] { GuideT_Timer(); });
+    KeyFlash =
+        addTimer(QStringLiteral("KeyFlash"), 250, false, [this] { m_run.guide.flashOver(); });
 }
 
 void Fight::createPanel(int panel)
@@ -148,7 +152,10 @@ void Fight::Form_Load()
     random.seedFromClock();
     m_run = {};
     m_run.rules = MissionRules::forStage(n());
-    m_run.spelling = readPlayerChoices(host(), window()).spelling;
+    const PlayerSettings choices = readPlayerChoices(host(), window());
+    m_run.spelling = choices.spelling;
+    const int strip = m_run.guide.load(services(), choices, *Guide, GuideT, *KeyFlash);
+    setClientSize(9600, 7200 + strip * kTwipsPerPixel);
     Kao[n()]->setPicture(PCforest.cell(0));
     comments = {QStringLiteral("その調子だ！"),
                 QStringLiteral("結構上手いぞ。"),
@@ -163,7 +170,7 @@ void Fight::Form_Load()
     // Only the mission's panel is on the screen.
     for (Panel *panel : Panel_)
         panel->move(0, client()->height());
-    Panel_[n()]->setGeometry(client()->rect());
+    Panel_[n()]->setGeometry(playArea());
 
     if (!loadFiles())
         return;
@@ -243,6 +250,7 @@ void Fight::Form_Unload()
     // A battle left with Esc is kept as abandoned; one never started is none.
     if (m_run.log)
         keepRun(services().records, services().dialogs, appDir(), *m_run.log);
+    m_run.guide.keepOwnSpellings();
     host().show(ScreenName::Kidou);
 }
 
@@ -324,7 +332,8 @@ void Fight::presentWord(int k)
     const auto index = static_cast<std::size_t>(k);
     Hira1[n()]->setCaption(QString::fromStdString(m_run.displayTexts[index]));
     m_run.word = index < m_run.problems.size() ? m_run.problems[index] : KanaProblem();
-    m_run.matcher = ProblemMatcher(m_run.spelling, m_run.word);
+    m_run.matcher = ProblemMatcher(m_run.spelling, m_run.word, m_run.guide.ownSpellings());
+    m_run.guide.problemUp(m_run.matcher, &m_run.word);
     showGuide();
     traceReady();
 }
@@ -386,8 +395,10 @@ void Fight::Form_KeyPress(int &keyAscii)
                                                    : std::string_view(),
                           services().clock.now());
     }
+    m_run.guide.judged(m_run.matcher, outcome, typed);
     switch (outcome) {
     case KeyOutcome::KeyWrong:
+        showGuide();
         comment(kAccuracy);
         Kao[n()]->setPicture(Image1->picture());
         KaoT->setEnabled(false);
@@ -413,7 +424,13 @@ void Fight::Form_KeyPress(int &keyAscii)
 // the player has chosen so far.
 void Fight::showGuide()
 {
-    Romazi1[n()]->setCaption(QString::fromStdString(std::string(m_run.matcher.guide())));
+    Romazi1[n()]->setCaption(m_run.guide.romaji(m_run.matcher));
+}
+
+void Fight::GuideT_Timer()
+{
+    m_run.guide.paused(m_run.matcher);
+    showGuide();
 }
 
 void Fight::comment(int group)

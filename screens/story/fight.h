@@ -8,6 +8,8 @@
 #include "core/romajitable.h"
 #include "screens/screennames.h"
 #include "screens/story/storyshared.h"
+#include "shell/guidestrip.h"
+#include "shell/playguide.h"
 #include "shell/screen.h"
 #include "core/settings.h"
 
@@ -76,6 +78,7 @@ private:
     void KaoT_Timer();
     void MissT_Timer();
     void Hanteit_Timer();
+    void GuideT_Timer();
 
     StoryShared &m_shared;
 
@@ -115,6 +118,10 @@ private:
     TimerControl *KaoT = nullptr;
     TimerControl *MissT = nullptr;
     TimerControl *Hanteit = nullptr;
+    // Under the play area, when the player asked for a guide.
+    GuideStrip *Guide = nullptr;
+    TimerControl *GuideT = nullptr;   // a pause long enough for the romaji guide
+    TimerControl *KeyFlash = nullptr; // a wrong key's flash on the keyboard
 
     // One battle, made afresh whole when the screen loads: nothing of the
     // last battle can leak into the next.
@@ -126,6 +133,7 @@ private:
         int bullets = 0;        // Tama(n)'s number
         KanaProblem word;       // the word presented
         ProblemMatcher matcher; // judges its keys; Romazi1(n) shows its guide
+        PlayGuide guide;        // what Romazi1(n) and the strip show of it
         SpellingMode spelling = SpellingMode::Table;
         // A result screen opened by MatoT1 is up: its further ticks wait.
         bool resultOpen = false;

@@ -2,6 +2,7 @@
 
 #include "core/settings.h"
 #include "screens/tester/ratingstyle.h"
+#include "shell/playerchoices.h"
 #include "shell/playsounds.h"
 #include "shell/records/keeprun.h"
 #include "shell/random.h"
@@ -100,6 +101,9 @@ void Tester2::createControls()
     Atime = addTimer(QStringLiteral("Atime"), 1000, true, [this] { Atime_Timer(); });
     Mtime = addTimer(QStringLiteral("Mtime"), 3000, false, [this] { Mtime_Timer(); });
     Mtime2 = addTimer(QStringLiteral("Mtime2"), 1000, false, [this] { Mtime2_Timer(); });
+    Guide = add<GuideStrip>(QStringLiteral("Guide"), {0, 7200, 9600, 0});
+    KeyFlash =
+        addTimer(QStringLiteral("KeyFlash"), 250, false, [this] { m_run.guide.flashOver(); });
 }
 
 void Tester2::Form_Load()
@@ -109,6 +113,11 @@ void Tester2::Form_Load()
     m_run = {};
     m_shared.counts = RatingCounts();
     m_shared.settingsLost = false;
+    // Letters have no reading: only the keyboard comes here.
+    PlayerSettings choices = readPlayerChoices(host(), window());
+    choices.readingLine = false;
+    const int strip = m_run.guide.load(services(), choices, *Guide, nullptr, *KeyFlash);
+    setClientSize(9600, 7200 + strip * kTwipsPerPixel);
 
     instructorLoad();
     m_run.secondsLeft = m_shared.Tlimit1;
@@ -185,7 +194,7 @@ void Tester2::Form_KeyPress(int &keyAscii)
     if (keyAscii == static_cast<int>(awaited))
         hit();
     else
-        miss();
+        miss(static_cast<char32_t>(keyAscii));
 }
 
 void Tester2::count(Rating rating)
@@ -208,8 +217,10 @@ void Tester2::hit()
     m_run.hitTicks = 0;
     if (!rowEnd) {
         ++m_run.targetPos;
+        lightLetters();
         return;
     }
+    lightLetters();
     // The end of a row: the other row rises with fresh letters.
     drawLetters();
     if (m_run.targetPos == kUpperRowEnd) {
@@ -221,8 +232,21 @@ void Tester2::hit()
     }
 }
 
-void Tester2::miss()
+void Tester2::lightLetters()
 {
+    std::u32string letters;
+    if (m_run.runState == RunState::Typing) {
+        const int end = m_run.targetPos < kRowLength ? kRowLength : 2 * kRowLength;
+        for (int i = m_run.targetPos; i < end; ++i)
+            letters +=
+                U'a' + static_cast<char32_t>(m_run.targetLetters[static_cast<std::size_t>(i)]);
+    }
+    m_run.guide.lightLetters(letters);
+}
+
+void Tester2::miss(char32_t typed)
+{
+    m_run.guide.wrongLetter(typed);
     Misssound->restart();
     count(Rating::Miss);
     instructorMiss();
@@ -246,6 +270,7 @@ void Tester2::Timer1_Timer()
     m_run.risingRow = m_run.risingRow == Row::Upper ? Row::Lower : Row::Upper;
     Timer1->setEnabled(false);
     m_run.runState = RunState::Typing;
+    lightLetters();
     // The row's letters, for whoever drives the game from outside.
     QString letters;
     for (int i = first; i < first + kRowLength; ++i)

@@ -4,6 +4,8 @@
 #include "core/records/runlog.h"
 #include "screens/screennames.h"
 #include "screens/tester/speedtestshared.h"
+#include "shell/guidestrip.h"
+#include "shell/playguide.h"
 #include "shell/screen.h"
 #include "core/settings.h"
 
@@ -56,10 +58,11 @@ private:
     // The run
     void startRun();
     void hit();
-    void miss();
+    void miss(char32_t typed);
     void count(Rating rating);
     void raiseRow(Row row);
     void drawLetters();
+    void lightLetters();
     void Timer1_Timer();
     void GoodT_Timer();
     void Timer2_Timer();
@@ -98,6 +101,9 @@ private:
     TimerControl *Atime = nullptr;
     TimerControl *Mtime = nullptr;
     TimerControl *Mtime2 = nullptr;
+    // Under the play area, when the player asked for the keyboard.
+    GuideStrip *Guide = nullptr;
+    TimerControl *KeyFlash = nullptr; // a wrong key's flash on the keyboard
 
     SettingsLines settingsLines;
     std::array<QString, 12> instructorLines;
@@ -110,6 +116,7 @@ private:
         int secondsLeft = 0; // Lim's number
         qint16 targetPos = 0;
         std::array<int, 20> targetLetters{};
+        PlayGuide guide; // the keys of the letters on screen
         qint16 hitTicks = 0;
         int riseStep = 0;
         Row risingRow = Row::Upper;

@@ -1,4 +1,4 @@
-#include "screens/records/keyboardlayout.h"
+#include "core/keyboardlayout.h"
 #include "screens/records/kiroku.h"
 #include "screens/records/recordviews.h"
 #include "support/gamefixture.h"

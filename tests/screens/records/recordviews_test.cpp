@@ -1,7 +1,7 @@
 // The records window's drawings, checked the way a player sees them: the
 // weak-key colours under each common colour-vision deficiency, the contrast
 // of every text on a key, and the letter and figure of each key apart.
-#include "screens/records/keyboardlayout.h"
+#include "core/keyboardlayout.h"
 #include "screens/records/recordviews.h"
 #include "support/colourvision.h"
 
