@@ -2,6 +2,9 @@
 
 #include "dialogs.h"
 #include "screenwindow.h"
+#include "soundservice.h"
+
+#include "core/playersettings.h"
 
 #include <QApplication>
 #include <QBackingStore>
@@ -85,10 +88,23 @@ void ScreenHost::showModal(Screen &screen, std::function<void()> then)
     });
 }
 
+// The volumes take effect as a screen loads, as every choice does; a file
+// that cannot be read keeps full volume, and its screen says so if it reads
+// the choices itself.
+void ScreenHost::applyVolumes()
+{
+    const Result<PlayerSettings> choices =
+        loadPlayerSettings(m_services.appDir.playerFile(kPlayerSettingsFile));
+    const PlayerSettings settings = choices ? *choices : PlayerSettings{};
+    m_services.sound.setGain(SoundRole::Effect, settings.effectsVolume);
+    m_services.sound.setGain(SoundRole::Music, settings.musicVolume);
+}
+
 void ScreenHost::present(Screen &screen, bool modal)
 {
     const bool wasShown = screen.isShown();
     if (!screen.isLoaded()) {
+        applyVolumes();
         screen.load();
         trace(QStringLiteral("load ") + screen.name());
         // Modality must be set before the window is first shown.

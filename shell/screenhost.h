@@ -87,6 +87,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void applyVolumes();
+
     struct Modal
     {
         Screen *screen;

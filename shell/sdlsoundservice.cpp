@@ -6,6 +6,7 @@
 
 #include "sound/soundthread.h"
 
+#include <algorithm>
 #include <set>
 
 namespace ks {
@@ -56,6 +57,12 @@ public:
             return;
         m_thread.post({SoundThread::Command::Kind::Sound, handle, command,
                        command == SoundCommand::Open ? fileName : QString()});
+    }
+
+    void setGain(SoundRole role, int percent) override
+    {
+        m_thread.post({SoundThread::Command::Kind::Gain, 0, SoundCommand::Open, QString(), role,
+                       std::clamp(percent, 0, 100)});
     }
 
     void waitForCommands() override { m_thread.waitUntilDone(); }

@@ -42,6 +42,10 @@ public:
     // Open takes the file name the player holds; the other commands act on
     // what the last Open opened and ignore fileName.
     virtual void command(int player, SoundCommand command, const QString &fileName) = 0;
+    // How loud every player of a role sounds, 0 (silent) to 100 (as the
+    // file is): the player's volume choice. It applies at once, to what
+    // sounds now as to what sounds later; 100 until told.
+    virtual void setGain(SoundRole role, int percent) = 0;
 
     // Returns once every command given so far has been carried out. Commands
     // may run after they are given; tests, and tools that look at what

@@ -290,6 +290,7 @@ void Mixer::start(Player &player)
         return;
     if (player.music)
         m_loadedTune = &player;
+    applyGain(player);
     if (player.chunk) {
         if (sdl().Mix_PlayChannelTimed(player.channel, player.chunk, 0, -1) < 0) {
             qCDebug(lcSound) << player.owner << "cannot play" << player.fileName
@@ -310,6 +311,28 @@ void Mixer::start(Player &player)
         }
     }
     player.atStart = false;
+}
+
+void Mixer::setGain(SoundRole role, int percent)
+{
+    m_gain[role == SoundRole::Music ? 1 : 0] = percent;
+    if (!m_device.isOpen())
+        return;
+    for (const auto &[handle, player] : m_players) {
+        if (player.role == role && (player.chunk || &player == m_musicOwner))
+            applyGain(player);
+    }
+}
+
+// A player sounds at its role's gain, on its channel or on the music stream;
+// SDL_mixer's volumes run from 0 to 128.
+void Mixer::applyGain(const Player &player)
+{
+    const int volume = (gain(player.role) * 128 + 50) / 100;
+    if (player.chunk && player.channel >= 0)
+        sdl().Mix_Volume(player.channel, volume);
+    else if (player.music || player.stream)
+        sdl().Mix_VolumeMusic(volume);
 }
 
 } // namespace ks::sound

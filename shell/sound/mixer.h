@@ -7,6 +7,7 @@
 
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -41,6 +42,9 @@ public:
     void destroyPlayer(int handle);
     // Handles that are not players are ignored.
     void command(int handle, SoundCommand command, const QString &fileName);
+    // Every player of the role, sounding or not, at percent of full volume.
+    void setGain(SoundRole role, int percent);
+    int gain(SoundRole role) const { return m_gain[role == SoundRole::Music ? 1 : 0]; }
 
     // Silence for a while: what was decoded goes, the device closes, and the
     // audio thread with it. The players keep their files and their places.
@@ -94,11 +98,13 @@ private:
     void stop(Player &player);
     void start(Player &player);
     bool playing(const Player &player) const;
+    void applyGain(const Player &player);
 
     AudioDevice m_device;
     std::map<int, Player> m_players;
     Player *m_musicOwner = nullptr;
-    Player *m_loadedTune = nullptr; // the one player with a synthesiser
+    Player *m_loadedTune = nullptr;      // the one player with a synthesiser
+    std::array<int, 2> m_gain{100, 100}; // percent: effects, music
 };
 
 } // namespace ks::sound

@@ -36,7 +36,9 @@ namespace ks::sound {
     X(Mix_HaltChannel)                                                                             \
     X(Mix_HaltMusic)                                                                               \
     X(Mix_Playing)                                                                                 \
-    X(Mix_PlayingMusic)
+    X(Mix_PlayingMusic)                                                                            \
+    X(Mix_Volume)                                                                                  \
+    X(Mix_VolumeMusic)
 
 struct SdlLibrary
 {

@@ -136,6 +136,9 @@ void SoundThread::execute(const Command &command)
     case Command::Kind::Sound:
         m_mixer.command(command.player, command.sound, command.text);
         break;
+    case Command::Kind::Gain:
+        m_mixer.setGain(command.role, command.percent);
+        break;
     case Command::Kind::Quit:
         break;
     }

@@ -35,13 +35,15 @@ public:
             Create,
             Destroy,
             Sound, // a player's own command
+            Gain,  // every player of a role
             Quit,
         };
         Kind kind;
         int player = 0;
         SoundCommand sound = SoundCommand::Open;
         QString text;                       // the owner for Create, the file for Open
-        SoundRole role = SoundRole::Effect; // for Create
+        SoundRole role = SoundRole::Effect; // for Create and Gain
+        int percent = 100;                  // for Gain
     };
 
     // The options take effect when no other service holds the thread.

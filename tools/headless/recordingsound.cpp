@@ -19,6 +19,11 @@ void RecordingSoundService::destroyPlayer(int player)
     m_opened.erase(player);
 }
 
+void RecordingSoundService::setGain(SoundRole role, int percent)
+{
+    (role == SoundRole::Music ? musicGain : effectsGain) = percent;
+}
+
 void RecordingSoundService::command(int player, SoundCommand command, const QString &fileName)
 {
     if (!m_owners.count(player))

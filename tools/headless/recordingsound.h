@@ -19,8 +19,12 @@ public:
     int createPlayer(const QString &owner, SoundRole role) override;
     void destroyPlayer(int player) override;
     void command(int player, SoundCommand command, const QString &fileName) override;
+    void setGain(SoundRole role, int percent) override;
 
     QStringList log;
+    // The last gain of each role, apart from the log: set at every screen's load.
+    int effectsGain = 100;
+    int musicGain = 100;
     // The players made for music ("FileLoad.Ongaku"); the rest are effects.
     std::set<QString> music;
     std::function<void(const QString &)> onLog;

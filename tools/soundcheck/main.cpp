@@ -1,4 +1,4 @@
-// ks-soundcheck [--ms N] [--until-done] [--music] FILE...
+// ks-soundcheck [--ms N] [--until-done] [--music] [--volume PERCENT] FILE...
 //
 // Opens each file in a player of its own, sounds them all together the way a
 // screen does (Restart) and keeps the process alive for N
@@ -6,7 +6,8 @@
 // soon as nothing plays any more (plus a moment for the device to write out
 // the last buffers), N being only the limit: a render then holds each sound
 // whole however slow the machine is, and ends in silence unless something
-// never stops. Prints nothing unless the arguments are wrong, like the game.
+// never stops. --volume sets the role's gain, as the player's volume choice
+// does. Prints nothing unless the arguments are wrong, like the game.
 //
 // To hear nothing but measure everything:
 //   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/tmp/out.raw ks-soundcheck --ms 1500 a.wav b.mid
@@ -30,7 +31,8 @@ namespace {
 
 int usage()
 {
-    std::fputs("usage: ks-soundcheck [--ms MILLISECONDS] [--until-done] [--music] FILE...\n",
+    std::fputs("usage: ks-soundcheck [--ms MILLISECONDS] [--until-done] [--music] "
+               "[--volume PERCENT] FILE...\n",
                stderr);
     return 2;
 }
@@ -40,6 +42,7 @@ int usage()
 int main(int argc, char **argv)
 {
     long ms = 1500;
+    long volume = 100;
     bool untilDone = false;
     // Music streams from its file; effects are decoded whole, as the game's are.
     ks::SoundRole role = ks::SoundRole::Effect;
@@ -52,6 +55,13 @@ int main(int argc, char **argv)
             char *end = nullptr;
             ms = std::strtol(argv[i], &end, 10);
             if (end == argv[i] || *end != '\0' || ms < 0)
+                return usage();
+        } else if (arg == "--volume") {
+            if (++i >= argc)
+                return usage();
+            char *end = nullptr;
+            volume = std::strtol(argv[i], &end, 10);
+            if (end == argv[i] || *end != '\0' || volume < 0 || volume > 100)
                 return usage();
         } else if (arg == "--until-done") {
             untilDone = true;
@@ -67,6 +77,7 @@ int main(int argc, char **argv)
         return usage();
 
     auto service = ks::createSdlSoundService();
+    service->setGain(role, static_cast<int>(volume));
     std::vector<int> players;
     for (const QString &file : files) {
         const int player =

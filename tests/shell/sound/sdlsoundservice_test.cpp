@@ -183,10 +183,12 @@ struct Render
 // driver paces itself at 4 ms a 1024-frame buffer instead of the real 23 ms,
 // and the tool leaves as soon as nothing plays, so a render holds every sound
 // whole and then a stretch of silence, however loaded the machine is.
-Render render(const TempDir &dir, const std::vector<std::string> &files)
+Render render(const TempDir &dir, const std::vector<std::string> &files,
+              std::vector<std::string> options = {})
 {
     const std::string raw = dir.path("render.raw");
     std::vector<std::string> args{"--ms", "6000", "--until-done"};
+    args.insert(args.end(), options.begin(), options.end());
     args.insert(args.end(), files.begin(), files.end());
     const ToolRun run = runSoundcheck(
         dir, args, {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw, "SDL_DISKAUDIODELAY=4"});
@@ -265,6 +267,31 @@ TEST(SoundRender, AWaveIsHeardAsTheToneItHolds)
         crossings += (r.left[i - 1] < 0) != (r.left[i] < 0);
     EXPECT_NEAR(crossings / 2.0 / span.seconds(), 440, 10);
     EXPECT_GT(r.seconds() - double(span.end) / kRate, 0.03) << "the render must end in silence";
+}
+
+// The player's volume is a gain on what the mixer writes: half as loud at
+// 50 %, nothing at 0, for effects and streamed music alike.
+TEST(SoundRender, TheVolumeChoiceScalesWhatIsHeard)
+{
+    TempDir dir;
+    dir.write("tone.wav", sineWave(22050, 0.3, 440, 16000));
+    struct Case
+    {
+        std::vector<std::string> options;
+        int low;
+        int high;
+    };
+    const Case cases[] = {
+        {{"--volume", "50"}, 7500, 8600},
+        {{"--music", "--volume", "50"}, 7500, 8600},
+        {{"--volume", "0"}, -1, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.options.size() > 2 ? "music" : c.options[1]);
+        const Render r = render(dir, {dir.path("tone.wav")}, c.options);
+        EXPECT_GT(peak(r.left), c.low);
+        EXPECT_LT(peak(r.left), c.high);
+    }
 }
 
 TEST(SoundRender, AMidiFileIsHeardThroughTheSoundfontOnce)
