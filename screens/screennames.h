@@ -22,6 +22,7 @@ inline const QString Incomplete = QStringLiteral("Incomplete");
 inline const QString Ending = QStringLiteral("Ending");
 inline const QString Settei = QStringLiteral("Settei");
 inline const QString romacast = QStringLiteral("romacast");
+inline const QString PlaySettings = QStringLiteral("PlaySettings");
 inline const QString Kiroku = QStringLiteral("Kiroku");
 
 } // namespace ks::ScreenName

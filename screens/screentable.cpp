@@ -1,5 +1,6 @@
 #include "screentable.h"
 
+#include "screens/options/playsettings.h"
 #include "screens/options/romacast.h"
 #include "screens/options/settei.h"
 #include "screens/practice/fileload.h"
@@ -62,6 +63,7 @@ ScreenHost::ScreenTable gameScreens()
         {ScreenName::Ending, make<Ending>},
         {ScreenName::Settei, make<Settei>},
         {ScreenName::romacast, make<romacast>},
+        {ScreenName::PlaySettings, make<PlaySettings>},
         {ScreenName::Kiroku, make<Kiroku>},
     };
 }

@@ -289,6 +289,39 @@ void CheckBox::writeState(StateWriter &out, const QString &prefix) const
     writeCommon(out, prefix);
 }
 
+RadioButton::RadioButton(QWidget *parent, const QString &name, int index)
+    : OwnMouseControl(parent, name, index)
+{
+    setFont(screenFont(9, false));
+    connect(this, &QRadioButton::clicked, this, [this] { runClick(); });
+}
+
+void RadioButton::writeState(StateWriter &out, const QString &prefix) const
+{
+    out.add(prefix + QStringLiteral(".caption"), text());
+    out.add(prefix + QStringLiteral(".value"),
+            isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    writeCommon(out, prefix);
+}
+
+Slider::Slider(QWidget *parent, const QString &name, int index)
+    : OwnMouseControl(parent, name, index)
+{
+    setOrientation(Qt::Horizontal);
+    // A drag is one change, heard once the slider is let go.
+    setTracking(false);
+    connect(this, &QSlider::valueChanged, this, [this] {
+        if (const std::function<void()> handler = m_change)
+            handler();
+    });
+}
+
+void Slider::writeState(StateWriter &out, const QString &prefix) const
+{
+    out.add(prefix + QStringLiteral(".value"), QString::number(value()));
+    writeCommon(out, prefix);
+}
+
 Frame::Frame(QWidget *parent, const QString &name, int index) : OwnMouseControl(parent, name, index)
 {
     setFont(screenFont(9, false));

@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
+#include <QSlider>
 #include <QStringList>
 #include <QWidget>
 
@@ -297,6 +299,28 @@ public:
     int value() const { return isChecked() ? 1 : 0; }
     void setValue(int value) { setChecked(value != 0); }
     void writeState(StateWriter &out, const QString &prefix) const override;
+};
+
+// One of a frame's choices: the arrows move among the frame's buttons, and
+// Tab leaves the frame from the one chosen.
+class RadioButton final : public OwnMouseControl<QRadioButton>
+{
+public:
+    RadioButton(QWidget *parent, const QString &name, int index = -1);
+    void writeState(StateWriter &out, const QString &prefix) const override;
+};
+
+// A horizontal slider for a figure such as a volume: the arrows step by one
+// small step, Page Up and Page Down by a large one, Home and End to the ends.
+class Slider final : public OwnMouseControl<QSlider>
+{
+public:
+    Slider(QWidget *parent, const QString &name, int index = -1);
+    void writeState(StateWriter &out, const QString &prefix) const override;
+
+private:
+    friend class Screen; // the change handler runs as the screen's event
+    std::function<void()> m_change;
 };
 
 class Frame final : public OwnMouseControl<QGroupBox>

@@ -288,16 +288,18 @@ void GuideStrip::paintKey(QPainter &p, const KeyPlace &place, const QString &lab
         p.drawRoundedRect(cap, 4, 4);
     }
     p.setPen(FingerColors::kLabel);
-    p.setFont(screenFont(label.size() > 1 ? 7 : 10, true));
-    p.drawText(cap, Qt::AlignCenter, label);
-    // The second cue: the finger's dots in the top right corner.
+    p.setFont(screenFont(label.size() > 1 ? 7 : 9, true));
+    // The letter sits under the dots, so the two never touch.
+    p.drawText(cap.adjusted(0, 5, 0, 0), Qt::AlignCenter, label);
+    // The second cue: the finger's dots along the top edge.
     p.setPen(Qt::NoPen);
     p.setBrush(FingerColors::kLabel);
     const int dots = FingerColors::dotsOf(finger);
     for (int d = 0; d < dots; ++d)
-        p.drawEllipse(QPointF(cap.right() - 4 - d * 4.5, cap.top() + 4), 1.4, 1.4);
+        p.drawEllipse(QPointF(cap.center().x() + (d - (dots - 1) / 2.0) * 4.5, cap.top() + 4), 1.4,
+                      1.4);
     if (home)
-        p.drawRect(QRectF(cap.center().x() - 4, cap.bottom() - 5, 8, 2));
+        p.drawRect(QRectF(cap.center().x() - 4, cap.bottom() - 4, 8, 2));
 }
 
 void GuideStrip::paintHands(QPainter &p, const std::vector<Finger> &lit) const
@@ -319,8 +321,8 @@ void GuideStrip::paintHands(QPainter &p, const std::vector<Finger> &lit) const
                 : leftHand ? static_cast<Finger>(slot)
                            : static_cast<Finger>(static_cast<int>(Finger::RightLittle) - slot);
             const double x = left + i * 18 + (thumb ? (leftHand ? 4 : -4) : 0);
-            const double length = thumb ? 40 : kLengths[static_cast<std::size_t>(slot)];
-            const double top = thumb ? base + 2 : base - length;
+            const double length = thumb ? 44 : kLengths[static_cast<std::size_t>(slot)];
+            const double top = thumb ? base - 20 : base - length;
             const QRectF bar(x, top, 15, length);
             const bool on = std::find(lit.begin(), lit.end(), finger) != lit.end() &&
                             (thumb || isLeftHand(finger) == leftHand);
@@ -436,7 +438,7 @@ void GuideStrip::paintEvent(QPaintEvent *event)
         p.drawRoundedRect(rect, 4, 4);
         p.setPen(Qt::white);
         p.setFont(screenFont(10, true));
-        p.drawText(rect, Qt::AlignCenter, keyCapLabel(cap.plain, m_kind));
+        p.drawText(rect.adjusted(0, 5, 0, 0), Qt::AlignCenter, keyCapLabel(cap.plain, m_kind));
     }
 }
 

@@ -332,6 +332,11 @@ void Screen::onChange(VScrollBar *bar, std::function<void()> handler)
     bar->m_change = handlerOf(std::move(handler));
 }
 
+void Screen::onChange(Slider *slider, std::function<void()> handler)
+{
+    slider->m_change = handlerOf(std::move(handler));
+}
+
 void Screen::onFocusIn(WidgetControl *control, std::function<void()> handler)
 {
     control->m_focusIn = handlerOf(std::move(handler));

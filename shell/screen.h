@@ -157,6 +157,7 @@ protected:
     void onClick(WidgetControl *control, std::function<void()> handler);
     void onMouseMove(WidgetControl *control, std::function<void()> handler);
     void onChange(VScrollBar *bar, std::function<void()> handler);
+    void onChange(Slider *slider, std::function<void()> handler);
     void onFocusIn(WidgetControl *control, std::function<void()> handler);
 
     // Tells the player what went wrong; the screen closes once the box is answered.

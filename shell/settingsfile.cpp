@@ -47,6 +47,12 @@ QString SettingsFile::pickMusic(const SettingsLines &settings, RandomSource &ran
     return musicPath(music[static_cast<std::size_t>(entry - 1)]);
 }
 
+QString SettingsFile::firstMusic(const SettingsLines &settings) const
+{
+    const std::vector<std::string> music = settings.musicSlots();
+    return music.empty() ? QString() : musicPath(music.front());
+}
+
 QString SettingsFile::endingMusic(const SettingsLines &settings) const
 {
     if (settings.endingMusic() == kNoMusic)

@@ -42,6 +42,8 @@ public:
 
     // The ending-music slot, or empty when it is "nodata".
     QString endingMusic(const SettingsLines &settings) const;
+    // The first play-music slot, or empty when none is set: a sample of it.
+    QString firstMusic(const SettingsLines &settings) const;
 
     // What is wrong with the file, in one sentence that names it.
     static QString readProblem(const Error &error);

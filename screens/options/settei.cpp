@@ -74,6 +74,8 @@ void Settei::createControls()
     }
     Command1 = add<Button>(QStringLiteral("Command1"), {480, 6360, 2175, 495});
     Command1->setText(QStringLiteral("ローマ字カスタマイズ"));
+    Command3 = add<Button>(QStringLiteral("Command3"), {2760, 6360, 1215, 495});
+    Command3->setText(QStringLiteral("プレイ設定"));
     HighC = add<CheckBox>(QStringLiteral("HighC"), {4080, 6480, 1815, 375});
     HighC->setText(QStringLiteral("ハイスコアリセット"));
     Ok = add<Button>(QStringLiteral("Ok"), 0, {6240, 7080, 1215, 375});
@@ -82,12 +84,17 @@ void Settei::createControls()
     No->setText(QStringLiteral("キャンセル"));
 
     onClick(Command1, [this] { Command1_Click(); });
+    onClick(Command3, [this] { Command3_Click(); });
     onClick(Ok, [this] { Ok_Click(); });
     onClick(No, [this] { No_Click(); });
 
     onMouseMove(Command1, [this] {
         explain(QStringLiteral("ローマ字入力の設定をします。\nローマ字入力が初期設定のままでは"
                                "なじめない場合は、自分に合うように設定し直して下さい。"));
+    });
+    onMouseMove(Command3, [this] {
+        explain(QStringLiteral("キーボードガイド、ローマ字ガイド、音量、ウィンドウの大きさなど、"
+                               "自分に合わせた遊び方の設定をします。"));
     });
     onMouseMove(Frame2,
                 [this] { explain(QStringLiteral("そこはＢＧＭの設定をします。\n") + kMusicHelp); });
@@ -144,6 +151,10 @@ void Settei::pressFocusedButton()
         Command1_Click();
         return;
     }
+    if (focus == Command3) {
+        Command3_Click();
+        return;
+    }
     for (std::size_t i = 0; i < Command2.size(); ++i) {
         if (focus == Command2[i]) {
             Command2_Click(static_cast<int>(i));
@@ -191,6 +202,11 @@ QString Settei::startFolder(const QString &slot) const
 void Settei::Command1_Click()
 {
     host().showModal(ScreenName::romacast, {});
+}
+
+void Settei::Command3_Click()
+{
+    host().showModal(ScreenName::PlaySettings, {});
 }
 
 void Settei::Ok_Click()

@@ -11,9 +11,9 @@
 namespace ks {
 
 // The options dialog over the menu: five play-music files and the ending
-// music, the speed tester's high-score reset, and the way to the romaji
-// editor. OK writes settei.dat; Cancel, Esc and the title bar's close write
-// nothing. The guide explains whatever the mouse rests on.
+// music, the speed tester's high-score reset, and the ways to the romaji
+// editor and to the player's own settings (プレイ設定). OK writes settei.dat; Cancel, Esc and the
+// title bar's close write nothing. The guide explains whatever the mouse rests on.
 class Settei final : public Screen
 {
 public:
@@ -29,6 +29,7 @@ protected:
 private:
     void Command2_Click(int index);
     void Command1_Click();
+    void Command3_Click();
     void Ok_Click();
     void No_Click();
     // Return: the focused button's click, else OK.
@@ -43,6 +44,7 @@ private:
     std::array<TextBox *, 6> BGName = {};
     std::array<Button *, 6> Command2 = {};
     Button *Command1 = nullptr;
+    Button *Command3 = nullptr; // プレイ設定
     CheckBox *HighC = nullptr;
     Button *Ok = nullptr;
     Button *No = nullptr;
