@@ -59,6 +59,27 @@ protected:
     ScreenHost &host() { return *m_host; }
     Records &records() { return *m_records; }
 
+    // What the guide strip under the play area shows, as "lit keys / their
+    // fingers / the key flashed / the reading, | before the next kana".
+    QString strip(const QString &screenName)
+    {
+        StateWriter out;
+        host()
+            .screen(screenName)
+            .control(QStringLiteral("Guide"))
+            ->writeState(out, QStringLiteral("G"));
+        QStringList parts;
+        for (const QString &line : out.lines()) {
+            for (const QLatin1String key :
+                 {QLatin1String("G.lit="), QLatin1String("G.fingers="), QLatin1String("G.flash="),
+                  QLatin1String("G.reading=")}) {
+                if (line.startsWith(key))
+                    parts << line.mid(key.size());
+            }
+        }
+        return parts.join(QStringLiteral(" / "));
+    }
+
     // One key as the keyboard gives it; letters carry their character.
     void press(int qtKey, const QString &text = {})
     {

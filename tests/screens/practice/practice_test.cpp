@@ -1,5 +1,6 @@
 // The practice mode as a player meets it: the selection page, a run against
 // the clock, and the result screen, on the manual clock.
+#include "core/romajiguide.h"
 #include "core/textfile.h"
 #include "screens/practice/fileload.h"
 #include "shell/records/records.h"
@@ -1230,6 +1231,178 @@ TEST_F(PracticeTest, LongDisplayTextsTitlesAndAuthorsAreShownWhole)
     wholeIn("Mondai", 1);
     EXPECT_EQ(control<Label>(ScreenName::FileLoad, QStringLiteral("Mondai")).font().pixelSize(),
               pointsToPixels(18));
+}
+
+// ---------------------------------------------------------------- the player's guides
+
+// With no choices made the play page is as it always was: 640 × 480, no
+// strip, the whole romaji line.
+TEST_F(PracticeTest, WithoutChoicesTheScreenIsAsItWas)
+{
+    writeFile("a.ksd", Header());
+    startRun();
+    EXPECT_EQ(screen(ScreenName::FileLoad).client()->size(), QSize(640, 480));
+    EXPECT_FALSE(visible(ScreenName::FileLoad, QStringLiteral("Guide")));
+    EXPECT_EQ(fl("Alufabet"), "aka");
+    clock.advance(5000);
+    EXPECT_EQ(fl("Alufabet"), "aka");
+    EXPECT_EQ(sound.effectsGain, 100);
+    EXPECT_EQ(sound.musicGain, 100);
+}
+
+struct GuideStep
+{
+    const char *keys; // typed; "." waits 1.5 s
+    const char *alufabet;
+};
+
+struct GuideModeCase
+{
+    const char *ini;
+    std::vector<GuideStep> steps;
+};
+
+// The romaji guide as chosen: always the whole line, or only after a miss or
+// a pause (the rest of the syllable, gone once it is typed), or never.
+TEST_F(PracticeTest, TheRomajiGuideShowsAsChosen)
+{
+    const GuideModeCase cases[] = {
+        {"[guide]\r\nromaji=always\r\n", {{"", "aka"}, {"x", "aka"}, {"a", "ka"}, {".", "ka"}}},
+        {"[guide]\r\nromaji=after-miss\r\n",
+         {{"", ""}, {"a", ""}, {"x", "ka"}, {"k", "a"}, {"a", ""}}},
+        {"[guide]\r\nromaji=after-miss\r\n", {{"a", ""}, {".", "ka"}, {"k", "a"}, {".", "a"}}},
+        {"[guide]\r\nromaji=hidden\r\n", {{"", ""}, {"x", ""}, {".", ""}, {"ak", ""}}},
+        {"[guide]\r\nromaji=sometimes\r\n", {{"", "aka"}}},
+    };
+    writeFile("a.ksd", Header());
+    for (const GuideModeCase &c : cases) {
+        dir.write("keystorm.ini", c.ini);
+        startRun();
+        for (const GuideStep &step : c.steps) {
+            for (const char *k = step.keys; *k; ++k) {
+                if (*k == '.')
+                    clock.advance(kGuidePauseMs);
+                else
+                    type(QString(QChar(*k)));
+            }
+            EXPECT_EQ(fl("Alufabet"), QString::fromLatin1(step.alufabet))
+                << c.ini << " after " << step.keys;
+        }
+        press(Qt::Key_Escape, "\x1b");
+    }
+}
+
+// The reading line alone: the kana of the problem, the typed part marked;
+// the window grows by the strip and nothing in the play area moves.
+TEST_F(PracticeTest, TheReadingLineMarksWhatIsTyped)
+{
+    writeFile("a.ksd", Header(), {{"烏賊", {"い", "か"}}});
+    dir.write("keystorm.ini", "[guide]\r\nreading=on\r\n");
+    startRun();
+    const QSize client = screen(ScreenName::FileLoad).client()->size();
+    EXPECT_EQ(client.width(), 640);
+    EXPECT_GT(client.height(), 480);
+    EXPECT_EQ(control<Panel>(ScreenName::FileLoad, QStringLiteral("Panel2")).geometry(),
+              QRect(0, 0, 640, 480));
+    EXPECT_EQ(strip(ScreenName::FileLoad), " /  /  / |いか");
+    type("i");
+    EXPECT_EQ(strip(ScreenName::FileLoad), " /  /  / い|か");
+    type("k");
+    EXPECT_EQ(strip(ScreenName::FileLoad), " /  /  / い|か");
+}
+
+struct LitCase
+{
+    const char *layouts; // as X reports them
+    std::vector<std::string> tokens;
+    const char *keys;
+    const char *strip; // lit / fingers / flash / reading, after the keys
+};
+
+// The keyboard lights the next key of the guide's spelling and names its
+// finger; a wrong key flashes until the flash is over.
+TEST_F(PracticeTest, TheKeyboardLightsTheNextKeyAndItsFinger)
+{
+    const LitCase cases[] = {
+        {"us", {"あ", "か"}, "", "A / 左手の小指 /  / "},
+        {"us", {"あ", "か"}, "a", "K / 右手の中指 /  / "},
+        {"jp", {"あ", "か"}, "ak", "A / 左手の小指 /  / "},
+        {"jp", {"あ", "か"}, "ax", "K / 右手の中指 / X / "},
+        {"jp", {"ー", "ん"}, "", "- / 右手の小指 /  / "},
+        {"us", {"ぬ"}, "", "N / 右手の人差し指 /  / "},
+        {"us", {"ぬ"}, "nu", " /  /  / "},
+    };
+    for (const LitCase &c : cases) {
+        Header header;
+        header.count = "1";
+        std::vector<Problem> problems{{"x", c.tokens}};
+        writeFile("a.ksd", header, problems);
+        dir.write("keystorm.ini", "[guide]\r\nkeyboard=on\r\n");
+        keyboard.layouts = c.layouts;
+        startRun();
+        type(QString::fromLatin1(c.keys));
+        EXPECT_EQ(strip(ScreenName::FileLoad), QString::fromUtf8(c.strip))
+            << c.layouts << " " << c.keys;
+        press(Qt::Key_Escape, "\x1b");
+        ASSERT_TRUE(screen(ScreenName::Kidou).isShown());
+    }
+    // The flash is brief.
+    dir.write("keystorm.ini", "[guide]\r\nkeyboard=on\r\n");
+    startRun();
+    type("x");
+    EXPECT_TRUE(strip(ScreenName::FileLoad).contains(" / X / "));
+    clock.advance(250);
+    EXPECT_FALSE(strip(ScreenName::FileLoad).contains(" / X / "));
+}
+
+// The volumes reach the sound service as gains when a screen loads.
+TEST_F(PracticeTest, TheVolumesReachTheSoundServiceAsGains)
+{
+    writeFile("a.ksd", Header());
+    dir.write("keystorm.ini", "[sound]\r\neffects=40\r\nmusic=0\r\n");
+    openPractice();
+    EXPECT_EQ(sound.effectsGain, 40);
+    EXPECT_EQ(sound.musicGain, 0);
+    press(Qt::Key_Escape, "\x1b");
+    dir.write("keystorm.ini", "[sound]\r\neffects=loud\r\nmusic=70\r\n");
+    openPractice();
+    EXPECT_EQ(sound.effectsGain, 100);
+    EXPECT_EQ(sound.musicGain, 70);
+}
+
+// With any spelling and the player's own spelling chosen, the guide shows
+// what the player typed last for each kana, across runs; the rest of the
+// file is kept.
+TEST_F(PracticeTest, TheGuideLearnsThePlayersOwnSpelling)
+{
+    Header header;
+    header.count = "1";
+    writeFile("a.ksd", header, {{"辻", {"つ", "じ"}}});
+    dir.write("keystorm.ini", "; mine\r\n[typing]\r\nspelling=any\r\n[guide]\r\nspelling=own\r\n");
+    startRun();
+    EXPECT_EQ(fl("Alufabet"), "tsuji");
+    type("tuzi");
+    press(Qt::Key_Escape, "\x1b");
+    ASSERT_TRUE(screen(ScreenName::Kidou).isShown());
+    const Result<std::string> decoded = decodeCp932(dir.read("keystorm.ini"));
+    ASSERT_TRUE(decoded);
+    const std::string &ini = *decoded;
+    EXPECT_TRUE(ini.starts_with("; mine\r\n[typing]\r\nspelling=any\r\n")) << ini;
+    EXPECT_TRUE(ini.ends_with("[own-spelling]\r\nじ=zi\r\nつ=tu\r\n")) << ini;
+
+    startRun();
+    EXPECT_EQ(fl("Alufabet"), "tuzi");
+    press(Qt::Key_Escape, "\x1b");
+
+    // The table's spelling chosen: the guide is the table's, and nothing is learnt.
+    const std::string table =
+        test::cp932("[typing]\r\nspelling=any\r\n[own-spelling]\r\nつ=tu\r\n");
+    dir.write("keystorm.ini", table);
+    startRun();
+    EXPECT_EQ(fl("Alufabet"), "tsuji");
+    type("tuji");
+    press(Qt::Key_Escape, "\x1b");
+    EXPECT_EQ(dir.read("keystorm.ini"), table);
 }
 
 } // namespace

@@ -1097,5 +1097,32 @@ TEST_F(StoryTest, WordsAreJudgedByTheSpellingThePlayerChose)
     }
 }
 
+// Each mission with every guide on: the panel stays where it was, the strip
+// under it lights the word's next key and reads its kana, and the romaji
+// waits for a miss; the keys judge as before.
+TEST_F(StoryTest, EveryMissionShowsTheGuidesUnderItsPanel)
+{
+    dir.write("keystorm.ini", "[guide]\r\nkeyboard=on\r\nreading=on\r\nromaji=after-miss\r\n");
+    keyboard.layouts = "jp";
+    for (int stage = 0; stage < 4; ++stage) {
+        openMission(stage);
+        EXPECT_EQ(control<Panel>(ScreenName::Fight, indexed("Panel")).geometry(),
+                  QRect(0, 0, 640, 480))
+            << stage;
+        EXPECT_GT(screen(ScreenName::Fight).client()->height(), 480);
+        start();
+        EXPECT_EQ(word(), "") << stage;
+        EXPECT_EQ(strip(ScreenName::Fight), "K / 右手の中指 /  / |かかかかか") << stage;
+        type("kax");
+        EXPECT_EQ(word(), "ka") << stage;
+        EXPECT_EQ(strip(ScreenName::Fight), "K / 右手の中指 / X / か|かかかか") << stage;
+        type("ka");
+        EXPECT_EQ(word(), "") << stage;
+        EXPECT_EQ(battle().state(), Fight::BattleState::Typing);
+        press(Qt::Key_Escape, "\x1b");
+        ASSERT_FALSE(screen(ScreenName::Fight).isLoaded());
+    }
+}
+
 } // namespace
 } // namespace ks

@@ -873,5 +873,39 @@ TEST_F(ResultsTest, ASettingsFileBrokenDuringTheRunIsToldOnceAndNothingIsWritten
     EXPECT_EQ(dir.read("settei.dat"), twelve);
 }
 
+// With the keyboard guide on, every letter still on screen has its key lit,
+// since the player may look ahead; a miss flashes the key typed. Without
+// it the screen is as it was.
+TEST_F(TesterTest, TheKeyboardLightsTheLettersOnScreen)
+{
+    startRun();
+    EXPECT_EQ(screen("Tester2").client()->size(), QSize(640, 480));
+    EXPECT_TRUE(dynamic_cast<QWidget &>(*screen("Tester2").control("Guide")).isHidden());
+    press(Qt::Key_Escape, "\x1b");
+
+    dir.write("keystorm.ini", "[guide]\r\nkeyboard=on\r\nreading=on\r\n");
+    keyboard.layouts = "jp";
+    openCourses();
+    press(Qt::Key_Return, "\r");
+    random.script({0.0, 1.0 / 26, 2.0 / 26}); // letters A, B, C, then A
+    press(Qt::Key_Return, "\r");
+    EXPECT_EQ(strip("Tester2"), " /  /  / ");
+    clock.advance(60);
+    EXPECT_GT(screen("Tester2").client()->height(), 480);
+    EXPECT_EQ(strip("Tester2"), "A B C / 左手の小指 左手の人差し指 左手の中指 /  / ");
+    type("a");
+    EXPECT_EQ(strip("Tester2"), "B C A / 左手の人差し指 左手の中指 左手の小指 /  / ");
+    type("x");
+    EXPECT_EQ(strip("Tester2"), "B C A / 左手の人差し指 左手の中指 左手の小指 / X / ");
+    type("bcaaaaaaa");
+    // The row is done: nothing to shoot until the next one has risen.
+    EXPECT_TRUE(strip("Tester2").startsWith(" / "));
+    clock.advance(60);
+    EXPECT_EQ(strip("Tester2"), "A / 左手の小指 / X / ");
+    // The flash is brief.
+    clock.advance(200);
+    EXPECT_EQ(strip("Tester2"), "A / 左手の小指 /  / ");
+}
+
 } // namespace
 } // namespace ks
