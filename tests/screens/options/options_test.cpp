@@ -6,6 +6,7 @@
 #include "screens/options/settei.h"
 #include "support/gamefixture.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
@@ -803,6 +804,122 @@ TEST_F(OptionsTest, TheSpellingChoiceIsKeptAtOnce)
     EXPECT_FALSE(checked("anySpelling"));
     dialogs.answerAll();
     EXPECT_TRUE(screen(ScreenName::romacast).isShown());
+}
+
+// ---------------------------------------------------------------- プレイ設定
+
+// Return on the button beside ローマ字カスタマイズ opens the player's settings
+// over the options; they show the file's choices, or the defaults.
+TEST_F(OptionsTest, PlaySettingsOpenFromTheOptionsWithTheFilesChoices)
+{
+    dir.write("keystorm.ini", "[typing]\r\nspelling=any\r\n[guide]\r\nromaji=hidden\r\n"
+                              "[sound]\r\nmusic=35\r\n[window]\r\nscale=2\r\n");
+    openOptions();
+    QApplication::setActiveWindow(screen(ScreenName::Settei).window());
+    auto &button = control<QWidget>(ScreenName::Settei, QStringLiteral("Command3"));
+    EXPECT_EQ(dynamic_cast<Button &>(button).text(), "プレイ設定");
+    button.setFocus();
+    QTest::keyClick(&button, Qt::Key_Return);
+    ASSERT_TRUE(screen(ScreenName::PlaySettings).isShown());
+    const auto checked = [this](const char *id) {
+        return control<RadioButton>(ScreenName::PlaySettings, QString::fromLatin1(id)).isChecked();
+    };
+    EXPECT_TRUE(checked("Spelling(1)"));
+    EXPECT_TRUE(checked("RomaGuide(2)"));
+    EXPECT_TRUE(checked("GuideSpell(0)"));
+    EXPECT_TRUE(checked("Scale(2)"));
+    EXPECT_EQ(control<CheckBox>(ScreenName::PlaySettings, QStringLiteral("KeyGuide")).value(), 0);
+    EXPECT_EQ(control<Slider>(ScreenName::PlaySettings, QStringLiteral("EffectVol")).value(), 100);
+    EXPECT_EQ(control<Slider>(ScreenName::PlaySettings, QStringLiteral("MusicVol")).value(), 35);
+    EXPECT_EQ(caption(ScreenName::PlaySettings, QStringLiteral("MusicVolPct")), "35%");
+    EXPECT_EQ(caption(ScreenName::PlaySettings, QStringLiteral("ScaleNote")),
+              "次に起動したときから変わります。");
+    press(Qt::Key_Escape, "\x1b");
+    EXPECT_FALSE(screen(ScreenName::PlaySettings).isLoaded());
+    EXPECT_TRUE(screen(ScreenName::Settei).isShown());
+}
+
+// OK writes every choice and keeps the rest of the file; a volume changed is
+// heard at once on its sample, and Cancel, Esc or the close button put the
+// old volume back and write nothing.
+TEST_F(OptionsTest, PlaySettingsOkWritesAndCancelPutsTheVolumesBack)
+{
+    const std::string before = test::cp932(
+        "; my choices\r\n[records]\r\nmoved_aside=x.sqlite3\r\n[own-spelling]\r\nし=si\r\n");
+    for (const char *leave : {"No", "Esc", "close", "Ok"}) {
+        SCOPED_TRACE(leave);
+        dir.write("keystorm.ini", before);
+        openOptions();
+        click(ScreenName::Settei, "Command3");
+        ASSERT_TRUE(screen(ScreenName::PlaySettings).isShown());
+        EXPECT_EQ(sound.effectsGain, 100);
+        sound.log.clear();
+        control<Slider>(ScreenName::PlaySettings, QStringLiteral("EffectVol")).setValue(30);
+        EXPECT_EQ(sound.effectsGain, 30);
+        EXPECT_TRUE(sound.log.contains("sound PlaySettings.Sample: play practice/standard/gun.wav"))
+            << sound.log.join('\n').toStdString();
+        control<Slider>(ScreenName::PlaySettings, QStringLiteral("MusicVol")).setValue(60);
+        EXPECT_EQ(sound.musicGain, 60);
+        for (const char *id :
+             {"Spelling(1)", "KeyGuide", "RomaGuide(1)", "Reading", "GuideSpell(1)", "Scale(1)"})
+            control<QAbstractButton>(ScreenName::PlaySettings, QString::fromLatin1(id)).click();
+        const std::string leaveName = leave;
+        if (leaveName == "No" || leaveName == "Ok")
+            click(ScreenName::PlaySettings, leave);
+        else if (leaveName == "Esc")
+            press(Qt::Key_Escape, "\x1b");
+        else
+            screen(ScreenName::PlaySettings).window()->close();
+        EXPECT_FALSE(screen(ScreenName::PlaySettings).isLoaded());
+        EXPECT_TRUE(screen(ScreenName::Settei).isShown());
+        if (leaveName == "Ok") {
+            EXPECT_EQ(sound.effectsGain, 30);
+            EXPECT_EQ(sound.musicGain, 60);
+            EXPECT_EQ(dir.read("keystorm.ini"),
+                      before + "\r\n[typing]\r\nspelling=any\r\n\r\n[guide]\r\nkeyboard=on\r\n"
+                               "romaji=after-miss\r\nreading=on\r\nspelling=own\r\n\r\n"
+                               "[sound]\r\neffects=30\r\nmusic=60\r\n\r\n[window]\r\n"
+                               "scale=1.5\r\n");
+        } else {
+            EXPECT_EQ(sound.effectsGain, 100);
+            EXPECT_EQ(sound.musicGain, 100);
+            EXPECT_EQ(dir.read("keystorm.ini"), before);
+        }
+        click(ScreenName::Settei, "No(1)");
+    }
+}
+
+// Return presses キャンセル when it has the focus, else it is OK; a file
+// that cannot be written keeps the dialog and says so.
+TEST_F(OptionsTest, PlaySettingsReturnAndAFileThatCannotBeWritten)
+{
+    openOptions();
+    click(ScreenName::Settei, "Command3");
+    QApplication::setActiveWindow(screen(ScreenName::PlaySettings).window());
+    auto &no = control<QWidget>(ScreenName::PlaySettings, QStringLiteral("No"));
+    no.setFocus();
+    QTest::keyClick(&no, Qt::Key_Return);
+    EXPECT_FALSE(screen(ScreenName::PlaySettings).isLoaded());
+    EXPECT_FALSE(std::filesystem::exists(dir.path("keystorm.ini")));
+
+    click(ScreenName::Settei, "Command3");
+    QApplication::setActiveWindow(screen(ScreenName::PlaySettings).window());
+    auto &keyGuide = control<QWidget>(ScreenName::PlaySettings, QStringLiteral("KeyGuide"));
+    keyGuide.setFocus();
+    QTest::keyClick(&keyGuide, Qt::Key_Space);
+    QTest::keyClick(&keyGuide, Qt::Key_Return);
+    EXPECT_FALSE(screen(ScreenName::PlaySettings).isLoaded());
+    EXPECT_EQ(dir.read("keystorm.ini"),
+              "[typing]\r\nspelling=table\r\n\r\n[guide]\r\nkeyboard=on\r\n");
+
+    // A folder where the file should be: nothing can be written over it.
+    std::filesystem::remove(dir.path("keystorm.ini"));
+    std::filesystem::create_directory(dir.path("keystorm.ini"));
+    click(ScreenName::Settei, "Command3");
+    click(ScreenName::PlaySettings, "Ok");
+    EXPECT_TRUE(screen(ScreenName::PlaySettings).isLoaded());
+    EXPECT_TRUE(dialogs.log.join('\n').contains("keystorm.ini）に保存できませんでした"))
+        << dialogs.log.join('\n').toStdString();
 }
 
 } // namespace
