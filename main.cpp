@@ -26,6 +26,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     const std::jthread fonts = ks::warmUpFonts();
+    const ks::AppDir appDir = ks::AppDir::ofRunningProgram();
+    ks::applyWindowScale(appDir);
     QApplication app(argc, argv);
     ks::setUpApplication();
 
@@ -38,7 +40,6 @@ int main(int argc, char *argv[])
     const QIcon icon = assets.icon(QStringLiteral("icon"));
     QApplication::setWindowIcon(icon);
 
-    const ks::AppDir appDir = ks::AppDir::ofRunningProgram();
     // A write the last session did not finish left its temporary behind.
     ks::removeStaleTemporaries(appDir.playerPath());
     // Opened at the first save or when the records window opens, not here.

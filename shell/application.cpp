@@ -2,6 +2,9 @@
 
 #include "units.h"
 
+#include "core/appdir.h"
+#include "core/playersettings.h"
+
 #include <QApplication>
 
 #include <fontconfig/fontconfig.h>
@@ -10,6 +13,23 @@
 #include <unistd.h>
 
 namespace ks {
+
+void applyWindowScale(const AppDir &appDir)
+{
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        return;
+    const PlayerSettings settings = readPlayerSettings(appDir.playerFile(kPlayerSettingsFile));
+    switch (settings.scale) {
+    case WindowScale::One:
+        break;
+    case WindowScale::OneAndAHalf:
+        qputenv("QT_SCALE_FACTOR", "1.5");
+        break;
+    case WindowScale::Two:
+        qputenv("QT_SCALE_FACTOR", "2");
+        break;
+    }
+}
 
 namespace {
 

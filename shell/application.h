@@ -4,6 +4,13 @@
 
 namespace ks {
 
+class AppDir;
+
+// The player's window size (keystorm.ini [window] scale) as Qt's own scale
+// factor. Qt reads QT_SCALE_FACTOR once, as the application starts, so this
+// runs before it; a factor the desktop's user has set already wins.
+void applyWindowScale(const AppDir &appDir);
+
 // Fontconfig reads its configuration and its lists of fonts the first time a
 // text is measured: milliseconds that would pass before the first window
 // could show. Started first thing in main, they are read on a thread of their
