@@ -74,14 +74,16 @@ void Settei::createControls()
     }
     Command1 = add<Button>(QStringLiteral("Command1"), {480, 6360, 2175, 495});
     Command1->setText(QStringLiteral("ローマ字カスタマイズ"));
-    Command3 = add<Button>(QStringLiteral("Command3"), {2760, 6360, 1215, 495});
-    Command3->setText(QStringLiteral("プレイ設定"));
     HighC = add<CheckBox>(QStringLiteral("HighC"), {4080, 6480, 1815, 375});
     HighC->setText(QStringLiteral("ハイスコアリセット"));
     Ok = add<Button>(QStringLiteral("Ok"), 0, {6240, 7080, 1215, 375});
     Ok->setText(QStringLiteral("OK"));
     No = add<Button>(QStringLiteral("No"), 1, {7680, 7080, 1215, 375});
     No->setText(QStringLiteral("キャンセル"));
+    // Beside ローマ字カスタマイズ, but last in the Tab order: every other
+    // control keeps the place in it that players' fingers know.
+    Command3 = add<Button>(QStringLiteral("Command3"), {2760, 6360, 1215, 495});
+    Command3->setText(QStringLiteral("プレイ設定"));
 
     onClick(Command1, [this] { Command1_Click(); });
     onClick(Command3, [this] { Command3_Click(); });

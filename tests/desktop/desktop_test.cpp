@@ -788,6 +788,65 @@ TEST_F(DesktopTest, TheSpellingChoiceIsMadeWithTheKeyboard)
     menu();
 }
 
+// プレイ設定 by the keyboard alone: Tab to the button after キャンセル,
+// Return opens it; the arrows choose within each group, Space ticks, the
+// arrows and Page Down move the volumes, Return is OK. Every choice is in
+// keystorm.ini, and the dialog's close button is Cancel.
+TEST_F(DesktopTest, PlaySettingsAreChosenWithTheKeyboardAlone)
+{
+    toMenu();
+    openItem(4);
+    front("オプション");
+    for (int i = 0; i < 16; ++i)
+        press("Tab");
+    press("Return");
+    const TopWindow settings = front("プレイ設定");
+    expectFixedWithoutMinimise(settings);
+    press("Right"); // どのつづりでも
+    press("Tab");
+    press("space"); // the keyboard guide
+    press("Tab");
+    press("Right"); // after a miss or a pause
+    press("Tab");
+    press("space"); // the reading line
+    press("Tab");
+    press("Right"); // the player's own spelling
+    press("Tab");
+    press("Left");
+    press("Left"); // effects 90 %
+    press("Tab");
+    press("Next"); // music 75 %
+    press("Tab");
+    press("Right");
+    press("Right"); // 2×
+    press("Return");
+    front("オプション");
+    const std::string ini = readFile(file("keystorm.ini"));
+    for (const char *line :
+         {"[typing]\r\nspelling=any\r\n", "keyboard=on\r\n", "romaji=after-miss\r\n",
+          "reading=on\r\n", "spelling=own\r\n", "effects=90\r\n", "music=75\r\n", "scale=2\r\n"})
+        EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
+
+    press("Escape");
+    menu();
+
+    // Opened again (the menu still stands on the options): the close button
+    // cancels, and nothing changes.
+    press("Return");
+    front("オプション");
+    for (int i = 0; i < 16; ++i)
+        press("Tab");
+    press("Return");
+    const TopWindow again = front("プレイ設定");
+    press("Tab");
+    press("space");
+    desktop->close(again.client);
+    front("オプション");
+    EXPECT_EQ(readFile(file("keystorm.ini")), ini);
+    press("Escape");
+    menu();
+}
+
 // The romaji editor: a romaji retyped, Ctrl+S saves it, Ctrl+E leaves to the
 // options, which are still in front and answer Esc.
 TEST_F(DesktopTest, TheRomajiEditorSavesAndLeaves)
