@@ -14,6 +14,10 @@
 // key -> repaint: during a speed-test run, letters sent through XTest every
 //   17 ms; from each press to the first damage the window reports. A key
 //   after which nothing is drawn within 50 ms counts as 50 ms.
+// CPU per key: the program's own CPU time (user and system, from /proc)
+//   over the keys above, divided by their number.
+// with the keyboard guide: the same keys and CPU on a speed test with
+//   keystorm.ini's [guide] keyboard=on, the strip lighting the letters.
 // the 30 s course's result: from the Return that starts the run to the
 //   MapNotify of its result window, less 30 s; once on SDL's dummy device
 //   (the run of the keys above, the records file new), once with no sound
@@ -137,6 +141,29 @@ public:
     }
     Child(const Child &) = delete;
     Child &operator=(const Child &) = delete;
+
+    // User and system CPU the program has used so far, in milliseconds.
+    double cpuMs() const
+    {
+        const std::string path = "/proc/" + std::to_string(m_pid) + "/stat";
+        FILE *f = std::fopen(path.c_str(), "r");
+        if (!f)
+            return 0;
+        char buffer[1024] = {};
+        const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, f);
+        std::fclose(f);
+        // After the name in parentheses: state, then fields 4 to 13, then
+        // utime and stime (fields 14 and 15), in clock ticks.
+        const char *at = std::strrchr(buffer, ')');
+        if (!at || n == 0)
+            return 0;
+        unsigned long utime = 0;
+        unsigned long stime = 0;
+        if (std::sscanf(at + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime,
+                        &stime) != 2)
+            return 0;
+        return double(utime + stime) * 1000.0 / double(::sysconf(_SC_CLK_TCK));
+    }
 
 private:
     pid_t m_pid = -1;
@@ -330,6 +357,11 @@ struct Figures
     std::vector<double> launches;
     std::vector<double> keys;
     int undrawn = 0;
+    double cpuPerKeyMs = 0;
+    // The same keys with the keyboard guide under the speed test.
+    std::vector<double> guideKeys;
+    int guideUndrawn = 0;
+    double guideCpuPerKeyMs = 0;
     // How late the 30-second course's result window came after its 30 s,
     // on SDL's dummy device and with no sound device at all.
     std::optional<double> lateDummy;
@@ -412,7 +444,9 @@ void measureKeys(XServer &x, const Options &options, const fs::path &game, Figur
         const Window window =
             x.waitForWindow("keystorm-perf empty window", std::chrono::seconds(20));
         x.focus(window);
+        const double cpu = child.cpuMs();
         empty.keys = x.keyLatencies(window, options.keys, empty.undrawn);
+        empty.cpuPerKeyMs = (child.cpuMs() - cpu) / double(empty.keys.size());
         std::fprintf(stderr, "  keys on the empty window done\n");
     }
     // The records are new: this run's save is the first, which makes the file.
@@ -420,10 +454,36 @@ void measureKeys(XServer &x, const Options &options, const fs::path &game, Figur
     Window run = None;
     const auto started = startThirtySeconds(x, run);
     // 30 seconds hold 1700 keys at this pace; more would meet the results.
+    const double cpu = child.cpuMs();
     keystorm.keys = x.keyLatencies(run, std::min(options.keys, 1500), keystorm.undrawn);
+    keystorm.cpuPerKeyMs = (child.cpuMs() - cpu) / double(keystorm.keys.size());
     std::fprintf(stderr, "  keys on the speed test done\n");
     keystorm.lateDummy = lateness(x, started);
     std::fprintf(stderr, "  the result on SDL's dummy device done\n");
+}
+
+// The same keys with the keyboard guide on: the strip under the run lights
+// the letters on screen and flashes the misses.
+void measureGuideKeys(XServer &x, const Options &options, const fs::path &game, Figures &keystorm)
+{
+    {
+        FILE *ini = std::fopen((game / "keystorm.ini").c_str(), "wb");
+        if (!ini)
+            fail("cannot write keystorm.ini");
+        std::fputs("[guide]\r\nkeyboard=on\r\nreading=on\r\n", ini);
+        std::fclose(ini);
+    }
+    {
+        const Child child({(game / "keystorm").string()}, game);
+        Window run = None;
+        startThirtySeconds(x, run);
+        const double cpu = child.cpuMs();
+        keystorm.guideKeys =
+            x.keyLatencies(run, std::min(options.keys, 1500), keystorm.guideUndrawn);
+        keystorm.guideCpuPerKeyMs = (child.cpuMs() - cpu) / double(keystorm.guideKeys.size());
+    }
+    fs::remove(game / "keystorm.ini");
+    std::fprintf(stderr, "  keys with the keyboard guide done\n");
 }
 
 // The same run with no sound device at all: SDL left to find one and fail.
@@ -467,6 +527,7 @@ int main(int argc, char **argv)
                  options->keys);
     measureLaunches(x, *options, game, empty, keystorm);
     measureKeys(x, *options, game, empty, keystorm);
+    measureGuideKeys(x, *options, game, keystorm);
     measureNoDevice(x, game, keystorm);
     fs::remove_all(game);
 
@@ -478,6 +539,15 @@ int main(int argc, char **argv)
         "<= 1.5x");
     std::printf("%-28s %9d %-3s %9d %-3s\n", "keys with nothing drawn", empty.undrawn, "",
                 keystorm.undrawn, "");
+    row("CPU per key", empty.cpuPerKeyMs, keystorm.cpuPerKeyMs, "ms", "<= 1.2x");
+    std::printf("with the keyboard guide:\n");
+    row("  key -> repaint p50", percentile(empty.keys, 50), percentile(keystorm.guideKeys, 50),
+        "ms", "");
+    row("  key -> repaint p99", percentile(empty.keys, 99), percentile(keystorm.guideKeys, 99),
+        "ms", "<= 1.5x");
+    std::printf("%-28s %9d %-3s %9d %-3s\n", "  keys with nothing drawn", empty.undrawn, "",
+                keystorm.guideUndrawn, "");
+    row("  CPU per key", empty.cpuPerKeyMs, keystorm.guideCpuPerKeyMs, "ms", "<= 1.2x");
     const auto late = [](const char *what, const std::optional<double> &ms) {
         if (ms)
             std::printf("%-28s %13s %9.1f %-3s %7s   %s\n", what, "", *ms, "ms", "", "+-20 ms");
