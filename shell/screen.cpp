@@ -12,6 +12,8 @@
 #include <QMenuBar>
 #include <QScreen>
 
+#include <algorithm>
+
 Q_LOGGING_CATEGORY(lcPlay, "ks.play", QtWarningMsg)
 
 namespace ks {
@@ -54,6 +56,10 @@ void ScreenWindow::setClientSize(QSize size)
 {
     m_client->resize(size);
     fitToClient();
+    // A screen that grows as it loads (a guide strip under its play area)
+    // is centred at its final size; one already in view stays put.
+    if (!isVisible())
+        centreOnDesktop();
 }
 
 void ScreenWindow::fitToClient()
@@ -76,7 +82,10 @@ void ScreenWindow::centreOnDesktop()
 {
     if (const QScreen *desktop = QGuiApplication::primaryScreen()) {
         const QRect area = desktop->availableGeometry();
-        move(area.center() - QPoint(width() / 2, height() / 2));
+        // A window taller than the desktop keeps its top, and the play
+        // area's, in view.
+        const QPoint centred = area.center() - QPoint(width() / 2, height() / 2);
+        move(centred.x(), std::max(centred.y(), area.top()));
     }
 }
 

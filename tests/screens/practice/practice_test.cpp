@@ -7,7 +7,9 @@
 #include "shell/units.h"
 #include "support/gamefixture.h"
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QLabel>
 
 #include <filesystem>
@@ -1309,6 +1311,20 @@ TEST_F(PracticeTest, TheReadingLineMarksWhatIsTyped)
     EXPECT_EQ(strip(ScreenName::FileLoad), " /  /  / い|か");
     type("k");
     EXPECT_EQ(strip(ScreenName::FileLoad), " /  /  / い|か");
+}
+
+// A window that grows by its strip as it loads is centred at its full size,
+// its top in view even when it is taller than the desktop.
+TEST_F(PracticeTest, AWindowGrownByItsStripIsCentredWhole)
+{
+    writeFile("a.ksd", Header());
+    dir.write("keystorm.ini", "[guide]\r\nkeyboard=on\r\nreading=on\r\n");
+    openPractice();
+    const QWidget *window = screen(ScreenName::FileLoad).window();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(window->x(), area.center().x() - window->width() / 2);
+    EXPECT_EQ(window->y(), std::max(area.top(), area.center().y() - window->height() / 2));
+    EXPECT_GT(window->height(), 480 + GuideStrip::heightFor(true, false));
 }
 
 struct LitCase
