@@ -9,8 +9,9 @@ install(TARGETS keystorm ksdtool RUNTIME DESTINATION ${KS_INSTALL_DIR})
 # The data files from their sources, not from build/app, where a developer's
 # play has changed the scores.
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${KS_INSTALL_DIR})
-# What the build makes: the sounds, the tunes and the practice targets.
-install(FILES ${KS_APP_DIR}/moko.wav DESTINATION ${KS_INSTALL_DIR})
+# What the build makes: the sounds, the tunes, the practice targets and the
+# drill's words.
+install(FILES ${KS_APP_DIR}/moko.wav ${KS_APP_DIR}/words.dat DESTINATION ${KS_INSTALL_DIR})
 install(DIRECTORY ${KS_APP_DIR}/music DESTINATION ${KS_INSTALL_DIR})
 install(DIRECTORY ${KS_APP_DIR}/practice/standard ${KS_APP_DIR}/practice/fruit
         DESTINATION ${KS_INSTALL_DIR}/practice)

@@ -20,6 +20,7 @@ packages=(
     timgm6mb-soundfont           # General MIDI for the music; only a Recommends of SDL_mixer
     fonts-ipafont-gothic         # IPA P Gothic stands in for the screens' font
     mecab mecab-ipadic-utf8 libmecab-dev  # ksdtool readings: kana readings of plain Japanese
+    mecab-ipadic                 # its source: the build chooses the drill's words from it
     xvfb xauth                   # make perf and the desktop tests: the game in a virtual display
     openbox                      # the desktop tests: a window manager, as players have one
     libx11-dev libxtst-dev libxdamage-dev  # make perf: keys sent and repaints seen

@@ -1,13 +1,16 @@
 // The files that ship beside the program, read as the game reads them.
+#include "core/drillwords.h"
 #include "core/items.h"
 #include "core/problemfile.h"
 #include "core/romajimatcher.h"
 #include "core/romajitable.h"
 #include "core/settings.h"
 #include "core/kanaproblem.h"
+#include "core/textfile.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace ks {
@@ -112,6 +115,35 @@ TEST(ShippedSettings, HoldsTheResetScoresAndTheGamesOwnTunes)
     ASSERT_TRUE(lines.ok());
     EXPECT_EQ(*lines, (Strings{"100", "200", "music/keystorm.mid", "music/battle.mid", "nodata",
                                "nodata", "nodata", "music/ending.mid"}));
+}
+
+// The drill's words, as the build chose them from the dictionary: a few
+// thousand "表記,よみ" lines, sorted, once each, every reading typed by the
+// shipped table.
+TEST(ShippedWords, EveryWordIsTypedByTheShippedTable)
+{
+    const Result<std::string> text = readTextFile(std::string(KS_APP_DIR) + "/words.dat");
+    ASSERT_TRUE(text) << text.error().message();
+    const std::vector<std::string> lines = splitLines(*text);
+    EXPECT_GT(lines.size(), 1500u);
+    EXPECT_LT(lines.size(), 5000u);
+    EXPECT_TRUE(std::is_sorted(lines.begin(), lines.end()));
+    EXPECT_EQ(std::set<std::string>(lines.begin(), lines.end()).size(), lines.size());
+    const RomajiTable table = shippedTable();
+    std::set<std::string, std::less<>> kana;
+    for (std::size_t p = 0; p < kRomajiPairs; ++p)
+        kana.insert(table.kana(p));
+    for (const std::string &line : lines) {
+        const std::size_t comma = line.find(',');
+        ASSERT_NE(comma, std::string::npos) << line;
+        const std::string reading = line.substr(comma + 1);
+        const std::optional<Strings> pieces = tableKanaOf(reading, kana);
+        ASSERT_TRUE(pieces) << line;
+        std::string joined;
+        for (const std::string &piece : *pieces)
+            joined += piece;
+        EXPECT_EQ(joined, reading) << line;
+    }
 }
 
 } // namespace

@@ -31,6 +31,7 @@ expected=(
     /usr/lib/keystorm/settei.dat
     /usr/lib/keystorm/roumazi.dat
     /usr/lib/keystorm/moko.wav
+    /usr/lib/keystorm/words.dat
     /usr/lib/keystorm/music/keystorm.mid
     /usr/lib/keystorm/music/battle.mid
     /usr/lib/keystorm/music/ending.mid
