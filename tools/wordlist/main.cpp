@@ -29,7 +29,8 @@ namespace {
 std::string fromEucJp(const std::string &bytes)
 {
     iconv_t cd = ::iconv_open("UTF-8", "EUC-JP");
-    if (cd == reinterpret_cast<iconv_t>(-1))
+    // (iconv_t)-1 is how iconv_open says it failed.
+    if (cd == reinterpret_cast<iconv_t>(-1)) // NOLINT(performance-no-int-to-ptr)
         return {};
     std::string out(bytes.size() * 2 + 16, '\0');
     char *in = const_cast<char *>(bytes.data());
