@@ -1,0 +1,68 @@
+#include "drillproblems.h"
+
+#include "drillwords.h"
+#include "textfile.h"
+
+#include <algorithm>
+#include <random>
+
+namespace ks {
+
+std::vector<DrillWord> readDrillWords(std::string_view text,
+                                      const std::set<std::string, std::less<>> &tableKana)
+{
+    std::vector<DrillWord> words;
+    for (const std::string &line : splitLines(text)) {
+        const std::size_t comma = line.find(',');
+        if (comma == std::string::npos || comma == 0)
+            continue;
+        std::optional<std::vector<std::string>> kana =
+            tableKanaOf(std::string_view(line).substr(comma + 1), tableKana);
+        if (!kana || kana->empty())
+            continue;
+        words.push_back({line.substr(0, comma), std::move(*kana)});
+    }
+    return words;
+}
+
+std::vector<DrillWord> buildDrill(const std::vector<DrillWord> &words, const DrillKana &drill,
+                                  std::uint32_t seed, std::size_t count)
+{
+    // Per drilled kana, the words that hold it.
+    std::vector<std::vector<std::size_t>> holding(drill.kana.size());
+    for (std::size_t w = 0; w < words.size(); ++w) {
+        for (std::size_t k = 0; k < drill.kana.size(); ++k) {
+            const std::vector<std::string> &kana = words[w].kana;
+            if (std::find(kana.begin(), kana.end(), drill.kana[k]) != kana.end())
+                holding[k].push_back(w);
+        }
+    }
+    // The engine's raw numbers are the same everywhere; the standard's
+    // distributions are not, so the draw is made here.
+    std::mt19937 engine(seed);
+    std::vector<bool> used(words.size(), false);
+    std::vector<DrillWord> out;
+    std::size_t misses = 0; // kana in a row with no word left
+    for (std::size_t turn = 0; out.size() < count && misses < drill.kana.size(); ++turn) {
+        const std::vector<std::size_t> &candidates = holding[turn % drill.kana.size()];
+        std::vector<std::size_t> fresh;
+        for (const std::size_t w : candidates) {
+            if (!used[w])
+                fresh.push_back(w);
+        }
+        // Every word of the kana used: they may come again rather than the
+        // kana go undrilled.
+        const std::vector<std::size_t> &pool = fresh.empty() ? candidates : fresh;
+        if (pool.empty()) {
+            ++misses;
+            continue;
+        }
+        misses = 0;
+        const std::size_t chosen = pool[engine() % pool.size()];
+        used[chosen] = true;
+        out.push_back(words[chosen]);
+    }
+    return out;
+}
+
+} // namespace ks

@@ -1,0 +1,102 @@
+#include "core/drillproblems.h"
+
+#include "core/romajitable.h"
+#include "core/textfile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+namespace ks {
+namespace {
+
+const std::set<std::string, std::less<>> kKana = {"あ", "い", "か", "き", "し", "しゃ",
+                                                  "ん", "つ", "て", "た", "な", "ま"};
+
+bool holds(const DrillWord &word, const std::string &kana)
+{
+    return std::find(word.kana.begin(), word.kana.end(), kana) != word.kana.end();
+}
+
+TEST(DrillProblems, TheWordListIsReadAsTheTablesKana)
+{
+    const std::string text =
+        "写真,しゃしん\r\n赤,あか\r\n,あい\r\n字,じ\r\nただの行\r\n勝つ,カツ\r\n";
+    const std::vector<DrillWord> expected = {
+        {"写真", {"しゃ", "し", "ん"}}, {"赤", {"あ", "か"}}, {"勝つ", {"か", "つ"}}};
+    EXPECT_EQ(readDrillWords(text, kKana), expected);
+}
+
+std::vector<DrillWord> words()
+{
+    return readDrillWords("赤,あか\r\n秋,あき\r\n朝,あさ\r\n足,あし\r\n家,いえ\r\n石,いし\r\n"
+                          "椅子,いす\r\n紙,かみ\r\n岸,きし\r\n月,つき\r\n手,て\r\n旅,たび\r\n"
+                          "机,つくえ\r\n夏,なつ\r\n松,まつ\r\n",
+                          [] {
+                              std::set<std::string, std::less<>> kana = kKana;
+                              for (const char *k : {"さ", "え", "す", "み", "び", "く"})
+                                  kana.insert(k);
+                              return kana;
+                          }());
+}
+
+// The drilled kana take turns, each word holds the kana of its turn, no word
+// comes twice while others are left, and a kana no word holds is passed by.
+TEST(DrillProblems, EachDrilledKanaTakesItsTurn)
+{
+    const DrillKana drill{{"し", "つ", "ぬ"}, false};
+    const std::vector<DrillWord> problems = buildDrill(words(), drill, 7, 8);
+    ASSERT_EQ(problems.size(), 8u);
+    for (std::size_t i = 0; i < problems.size(); ++i)
+        EXPECT_TRUE(holds(problems[i], i % 2 == 0 ? "し" : "つ")) << i << problems[i].surface;
+    // し is in 足, 石, 岸 and つ in 月, 机, 夏, 松: the first six are all different.
+    std::set<std::string> firstSix;
+    for (std::size_t i = 0; i < 6; ++i)
+        firstSix.insert(problems[i].surface);
+    EXPECT_EQ(firstSix.size(), 6u);
+}
+
+TEST(DrillProblems, TheSameSeedGivesTheSameDrill)
+{
+    const DrillKana drill{{"あ", "し"}, false};
+    const std::vector<DrillWord> first = buildDrill(words(), drill, 42, 6);
+    EXPECT_EQ(buildDrill(words(), drill, 42, 6), first);
+    bool differs = false;
+    for (std::uint32_t seed = 0; seed < 8 && !differs; ++seed)
+        differs = buildDrill(words(), drill, seed, 6) != first;
+    EXPECT_TRUE(differs) << "the seed changes nothing";
+    EXPECT_TRUE(buildDrill(words(), DrillKana{}, 42, 6).empty());
+    EXPECT_TRUE(buildDrill({}, drill, 42, 6).empty());
+    EXPECT_TRUE(buildDrill(words(), DrillKana{{"ぬ"}, false}, 42, 6).empty());
+}
+
+// On the shipped words: twenty problems, each holding the weak kana of its
+// turn, from a list the shipped table types.
+TEST(DrillProblems, TheShippedWordsMakeADrillOfTheWeakestKana)
+{
+    const Result<RomajiTable> table =
+        loadRomajiTableForPlay(std::string(KS_DATA_DIR) + "/roumazi.dat");
+    ASSERT_TRUE(table);
+    std::set<std::string, std::less<>> kana;
+    for (std::size_t p = 0; p < kRomajiPairs; ++p)
+        kana.insert(table->kana(p));
+    const Result<std::string> text = readTextFile(std::string(KS_APP_DIR) + "/words.dat");
+    ASSERT_TRUE(text);
+    const std::vector<DrillWord> shipped = readDrillWords(*text, kana);
+    const DrillKana drill{{"つ", "ふ", "しゃ", "ぢ"}, false};
+    const std::vector<DrillWord> problems = buildDrill(shipped, drill, 2026, 20);
+    ASSERT_EQ(problems.size(), 20u);
+    std::map<std::string, int> turns;
+    for (const DrillWord &word : problems) {
+        for (const std::string &k : drill.kana)
+            turns[k] += holds(word, k) ? 1 : 0;
+    }
+    // Four kana in turn, five words each (a word may hold two of them).
+    for (const std::string &k : drill.kana)
+        EXPECT_GE(turns[k], 5) << k;
+    EXPECT_EQ(buildDrill(shipped, drill, 2026, 20), problems);
+}
+
+} // namespace
+} // namespace ks
