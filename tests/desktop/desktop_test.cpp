@@ -172,7 +172,11 @@ public:
         front("確認");
         desktop->key("Return");
         // The logo has no caption; it is the game's one window of its size.
-        front("the logo", [](const TopWindow &w) { return w.width == 439 && w.height == 180; });
+        // Under a sanitizer's load its 2 s may pass before it is seen drawn:
+        // the menu after it will do.
+        front("the logo", [](const TopWindow &w) {
+            return (w.width == 439 && w.height == 180) || w.is(kMenu);
+        });
         desktop->key("Shift_L");
         menu();
     }
