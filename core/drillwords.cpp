@@ -104,9 +104,7 @@ bool isDrillWord(const DictionaryEntry &entry)
 std::optional<std::vector<std::string>> tableKanaOf(std::string_view reading,
                                                     const std::set<std::string, std::less<>> &kana)
 {
-    std::vector<char32_t> characters = charactersOf(reading);
-    for (char32_t &c : characters)
-        c = toHiragana(c);
+    const std::vector<char32_t> characters = charactersOf(hiraganaText(reading));
     std::vector<std::string> out;
     for (std::size_t at = 0; at < characters.size();) {
         std::size_t taken = 0;

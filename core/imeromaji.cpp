@@ -1,5 +1,7 @@
 #include "imeromaji.h"
 
+#include "utf8.h"
+
 #include <unordered_map>
 
 namespace ks {
@@ -324,6 +326,18 @@ bool isDoublingConsonant(char32_t key)
     default:
         return true;
     }
+}
+
+std::string hiraganaText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    while (!text.empty()) {
+        const Utf8Char c = firstUtf8Char(text);
+        appendUtf8(out, toHiragana(c.code));
+        text.remove_prefix(c.bytes);
+    }
+    return out;
 }
 
 } // namespace ks

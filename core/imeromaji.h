@@ -28,6 +28,8 @@ bool isImeKana(char32_t hiragana);
 // Katakana folded onto hiragana ("ヴ" → "ゔ"), which the input methods spell
 // the same way; everything else as it is.
 char32_t toHiragana(char32_t kana);
+// Every katakana of a text as its hiragana, the rest as it is.
+std::string hiraganaText(std::string_view text);
 
 // "ん" typed as a single "n" stands only before a key that cannot carry the
 // n on into another kana: not a vowel, "y" or "n", and not the end.

@@ -26,7 +26,6 @@ public:
     void advanced(const ProblemMatcher &matcher);
 
     std::string_view shown(const ProblemMatcher &matcher) const;
-    RomajiGuide mode() const { return m_mode; }
     // Whether a pause should be timed: only a guide that waits for one.
     bool waitsForPause() const { return m_mode == RomajiGuide::AfterMiss && !m_showing; }
 

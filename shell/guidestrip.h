@@ -45,8 +45,6 @@ public:
     static int heightFor(bool keyboard, bool reading);
 
     void configure(bool keyboard, bool reading, KeyboardKind kind);
-    bool showsKeyboard() const { return m_keyboard; }
-    bool showsReading() const { return m_reading; }
 
     // Lights the key of the guide's next character (none for an empty guide).
     void showNext(std::string_view guide);

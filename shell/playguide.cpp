@@ -3,32 +3,12 @@
 #include "controls.h"
 #include "guidestrip.h"
 #include "keyboardsettings.h"
+#include "screen.h"
 #include "services.h"
 
 #include "core/imeromaji.h"
-#include "core/utf8.h"
 
 namespace ks {
-
-namespace {
-
-constexpr int kFlashMs = 250;
-constexpr int kPlayAreaWidth = 640;
-constexpr int kPlayAreaHeight = 480;
-
-QString hiraganaOf(std::string_view kana)
-{
-    QString out;
-    while (!kana.empty()) {
-        const Utf8Char c = firstUtf8Char(kana);
-        const char32_t hiragana = toHiragana(c.code);
-        out += QString::fromUcs4(&hiragana, 1);
-        kana.remove_prefix(c.bytes);
-    }
-    return out;
-}
-
-} // namespace
 
 int PlayGuide::load(Services &services, const PlayerSettings &choices, GuideStrip &strip,
                     TimerControl *pause, TimerControl &flash)
@@ -54,12 +34,13 @@ int PlayGuide::load(Services &services, const PlayerSettings &choices, GuideStri
         pause->setInterval(kGuidePauseMs);
         pause->setEnabled(false);
     }
-    flash.setInterval(kFlashMs);
+    flash.setInterval(kKeyFlashMs);
     flash.setEnabled(false);
     strip.configure(choices.keyboardGuide, choices.readingLine,
                     keyboardKindFor(services.keyboard.xkbLayouts(), services.keyboard.locale()));
     const int height = GuideStrip::heightFor(choices.keyboardGuide, choices.readingLine);
-    strip.setGeometry(0, kPlayAreaHeight, kPlayAreaWidth, height);
+    const QRect playArea = Screen::playArea();
+    strip.setGeometry(playArea.left(), playArea.bottom() + 1, playArea.width(), height);
     strip.raise();
     return height;
 }
@@ -75,7 +56,7 @@ void PlayGuide::problemUp(const ProblemMatcher &matcher, const KanaProblem *prob
     std::vector<QString> pieces;
     if (problem) {
         for (const KanaUnit &unit : *problem)
-            pieces.push_back(hiraganaOf(unit.kana));
+            pieces.push_back(QString::fromStdString(hiraganaText(unit.kana)));
     }
     m_strip->setReading(std::move(pieces), 0);
     m_strip->showNext(matcher.guide());
@@ -114,12 +95,6 @@ void PlayGuide::flashOver()
 {
     m_flash->setEnabled(false);
     m_strip->endFlash();
-}
-
-void PlayGuide::rest()
-{
-    stopPause();
-    m_strip->showNext({});
 }
 
 void PlayGuide::lightLetters(std::u32string_view letters)

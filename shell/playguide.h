@@ -12,6 +12,9 @@
 
 namespace ks {
 
+// How long a wrong key stays flashed on the keyboard, in milliseconds.
+inline constexpr int kKeyFlashMs = 250;
+
 class GuideStrip;
 class TimerControl;
 struct Services;
@@ -42,8 +45,6 @@ public:
     void paused(const ProblemMatcher &matcher);
     // The flash timer's tick.
     void flashOver();
-    // Nothing to type between problems: the keyboard rests, no pause counts.
-    void rest();
     // The keys of the letters to shoot: any of them may be next.
     void lightLetters(std::u32string_view letters);
     // A key that hit nothing, flashed on the keyboard.

@@ -88,6 +88,10 @@ public:
     // Window, controls and public variables as "Screen.Control.property=value".
     void writeState(StateWriter &out) const;
 
+    // The 640 × 480 game area at the client's top left: all of a game
+    // screen's client, unless a guide strip lies under it.
+    static QRect playArea();
+
     // Handlers; the defaults do nothing.
     virtual void Form_Load() {}
     virtual void Form_Unload() {}
@@ -112,9 +116,6 @@ protected:
 
     // The game's screens: 640 × 480, black, fixed border with the program icon.
     void setGameScreen(const QString &caption, Border border = Border::Fixed);
-    // The 640 × 480 game area at the client's top left: all of a game
-    // screen's client, unless a guide strip lies under it.
-    static QRect playArea();
     void setCaption(const QString &caption);
     void setClientSize(int widthTwips, int heightTwips);
     void setBorder(Border border);

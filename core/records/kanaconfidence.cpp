@@ -3,27 +3,11 @@
 #include "runstats.h"
 
 #include "core/imeromaji.h"
-#include "core/utf8.h"
 
 #include <algorithm>
 #include <map>
 
 namespace ks {
-
-namespace {
-
-std::string hiraganaOf(std::string_view kana)
-{
-    std::string out;
-    while (!kana.empty()) {
-        const Utf8Char c = firstUtf8Char(kana);
-        appendUtf8(out, toHiragana(c.code));
-        kana.remove_prefix(c.bytes);
-    }
-    return out;
-}
-
-} // namespace
 
 std::vector<KanaRunFigures> kanaRunFigures(std::span<const KeyEvent> keys)
 {
@@ -31,7 +15,7 @@ std::vector<KanaRunFigures> kanaRunFigures(std::span<const KeyEvent> keys)
     for (const KeyEvent &key : keys) {
         if (key.kana.empty())
             continue;
-        std::string kana = hiraganaOf(key.kana.view());
+        std::string kana = hiraganaText(key.kana.view());
         KanaRunFigures &f = byKana[kana];
         f.kana = std::move(kana);
         ++f.keys;

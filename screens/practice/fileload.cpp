@@ -174,8 +174,8 @@ void FileLoad::createControls()
     MisTime = addTimer(QStringLiteral("MisTime"), 2000, false, [this] { MisTime_Timer(); });
     Guide = add<GuideStrip>(QStringLiteral("Guide"), {0, 7200, 9600, 0});
     GuideT = addTimer(QStringLiteral("GuideT"), kGuidePauseMs, false, [this] { GuideT_Timer(); });
-    KeyFlash =
-        addTimer(QStringLiteral("KeyFlash"), 250, false, [this] { m_run.guide.flashOver(); });
+    KeyFlash = addTimer(QStringLiteral("KeyFlash"), kKeyFlashMs, false,
+                        [this] { m_run.guide.flashOver(); });
 }
 
 // ---------------------------------------------------------------- the selection page

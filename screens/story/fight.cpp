@@ -88,8 +88,8 @@ void Fight::createControls()
     Hanteit = addTimer(QStringLiteral("Hanteit"), 5, false, [this] { Hanteit_Timer(); });
     Guide = add<GuideStrip>(QStringLiteral("Guide"), {0, 7200, 9600, 0});
     GuideT = addTimer(QStringLiteral("GuideT"), kGuidePauseMs, false, [this] { GuideT_Timer(); });
-    KeyFlash =
-        addTimer(QStringLiteral("KeyFlash"), 250, false, [this] { m_run.guide.flashOver(); });
+    KeyFlash = addTimer(QStringLiteral("KeyFlash"), kKeyFlashMs, false,
+                        [this] { m_run.guide.flashOver(); });
 }
 
 void Fight::createPanel(int panel)

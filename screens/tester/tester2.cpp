@@ -102,8 +102,8 @@ void Tester2::createControls()
     Mtime = addTimer(QStringLiteral("Mtime"), 3000, false, [this] { Mtime_Timer(); });
     Mtime2 = addTimer(QStringLiteral("Mtime2"), 1000, false, [this] { Mtime2_Timer(); });
     Guide = add<GuideStrip>(QStringLiteral("Guide"), {0, 7200, 9600, 0});
-    KeyFlash =
-        addTimer(QStringLiteral("KeyFlash"), 250, false, [this] { m_run.guide.flashOver(); });
+    KeyFlash = addTimer(QStringLiteral("KeyFlash"), kKeyFlashMs, false,
+                        [this] { m_run.guide.flashOver(); });
 }
 
 void Tester2::Form_Load()
