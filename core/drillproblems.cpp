@@ -1,9 +1,11 @@
 #include "drillproblems.h"
 
 #include "drillwords.h"
+#include "problemfile.h"
 #include "textfile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 namespace ks {
@@ -63,6 +65,43 @@ std::vector<DrillWord> buildDrill(const std::vector<DrillWord> &words, const Dri
         out.push_back(words[chosen]);
     }
     return out;
+}
+
+std::string drillAim(const DrillKana &drill)
+{
+    if (drill.starter)
+        return "ねらい：あ行・か行・さ行・は行";
+    std::string aim = "ねらい：";
+    for (std::size_t i = 0; i < drill.kana.size(); ++i)
+        aim += (i ? "・" : "") + drill.kana[i];
+    return aim;
+}
+
+std::vector<std::string> drillPracticeItems(const std::vector<DrillWord> &problems,
+                                            const DrillKana &drill)
+{
+    std::size_t kana = 0;
+    for (const DrillWord &word : problems)
+        kana += word.kana.size();
+    constexpr double kRoundTo = 10;
+    const auto seconds = static_cast<int>(
+        std::max(kRoundTo, std::ceil(static_cast<double>(kana) * kDrillSecondsPerKana / kRoundTo) *
+                               kRoundTo));
+    std::vector<std::string> items = {"タイトル",     std::string(kDrillTitle),
+                                      "レベル",       "3",
+                                      "問題数",       std::to_string(problems.size()),
+                                      "制限時間",     std::to_string(seconds),
+                                      "素材フォルダ", std::string(kStandardAssetFolder),
+                                      "文字サイズ",   "20",
+                                      "作者",         drillAim(drill)};
+    for (const DrillWord &word : problems) {
+        items.push_back("@");
+        items.push_back(word.surface);
+        items.insert(items.end(), word.kana.begin(), word.kana.end());
+    }
+    items.push_back("@");
+    items.emplace_back("end");
+    return items;
 }
 
 } // namespace ks

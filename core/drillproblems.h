@@ -32,4 +32,23 @@ std::vector<DrillWord> readDrillWords(std::string_view text,
 std::vector<DrillWord> buildDrill(const std::vector<DrillWord> &words, const DrillKana &drill,
                                   std::uint32_t seed, std::size_t count);
 
+// How the records and the selection page name a drill.
+inline constexpr std::string_view kDrillSubject = "苦手克服";
+inline constexpr std::string_view kDrillTitle = "苦手克服ドリル";
+inline constexpr std::size_t kDrillWordCount = 20;
+// The time a drill gives per kana: about two keys a second, a beginner's
+// pace, since a drill is made of what the player finds hard.
+inline constexpr double kDrillSecondsPerKana = 1.2;
+
+// What a drill works on, for the line where a file shows its author:
+// "ねらい：し・つ・ふ", or the starter's rows.
+std::string drillAim(const DrillKana &drill);
+
+// A drill as the items of a practice file, so that it plays by the practice
+// rules: its header (title, level 3, the words' count, kDrillSecondsPerKana
+// per kana rounded up to ten seconds, the shipped pictures and sounds, the
+// aim as its author), one problem per word, the end marker.
+std::vector<std::string> drillPracticeItems(const std::vector<DrillWord> &problems,
+                                            const DrillKana &drill);
+
 } // namespace ks

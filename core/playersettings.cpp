@@ -30,6 +30,7 @@ constexpr Choice<RomajiGuide, 3> kRomajiGuide{"guide",
 constexpr Choice<bool, 2> kReadingLine{"guide", "reading", {{{"off", false}, {"on", true}}}};
 constexpr Choice<GuideSpelling, 2> kGuideSpelling{
     "guide", "spelling", {{{"table", GuideSpelling::Table}, {"own", GuideSpelling::Own}}}};
+constexpr Choice<bool, 2> kResultRecords{"results", "records", {{{"on", true}, {"off", false}}}};
 constexpr Choice<WindowScale, 3> kScale{
     "window",
     "scale",
@@ -109,6 +110,36 @@ Result<void> put(IniFile &file, const Choice<T, N> &choice, T value)
     return file.setValue(choice.section, choice.key, choice.values.front().first);
 }
 
+// Blank-separated, each kept once; a word of over a few characters is no
+// kana of the table and is passed by.
+std::vector<std::string> pinnedKanaOf(std::string_view text)
+{
+    constexpr std::size_t kLongestKana = 9; // the table's longest, three kana of UTF-8
+    std::vector<std::string> kana;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t start = text.find_first_not_of(" \t", at);
+        if (start == std::string_view::npos)
+            break;
+        const std::size_t end = std::min(text.find_first_of(" \t", start), text.size());
+        const std::string word(text.substr(start, end - start));
+        if (word.size() <= kLongestKana && std::find(kana.begin(), kana.end(), word) == kana.end())
+            kana.push_back(word);
+        at = end;
+    }
+    return kana;
+}
+
+Result<void> putPinned(IniFile &file, const PlayerSettings &settings)
+{
+    if (unasked(file, "drill", "pinned", settings.pinnedKana.empty()))
+        return {};
+    std::string text;
+    for (const std::string &kana : settings.pinnedKana)
+        text += (text.empty() ? "" : " ") + kana;
+    return file.setValue("drill", "pinned", text);
+}
+
 } // namespace
 
 PlayerSettings playerSettingsFrom(const IniFile &file)
@@ -122,6 +153,8 @@ PlayerSettings playerSettingsFrom(const IniFile &file)
     read(file, kEffectsVolume, settings.effectsVolume);
     read(file, kMusicVolume, settings.musicVolume);
     read(file, kScale, settings.scale);
+    read(file, kResultRecords, settings.resultRecords);
+    settings.pinnedKana = pinnedKanaOf(file.value("drill", "pinned").value_or(std::string()));
     settings.recordsMovedAside = file.value("records", "moved_aside").value_or(std::string());
     return settings;
 }
@@ -135,7 +168,8 @@ Result<void> putPlayerSettings(IniFile &file, const PlayerSettings &settings)
           putChosen(file, kReadingLine, settings.readingLine),
           putChosen(file, kGuideSpelling, settings.guideSpelling),
           put(file, kEffectsVolume, settings.effectsVolume),
-          put(file, kMusicVolume, settings.musicVolume), putChosen(file, kScale, settings.scale)}) {
+          put(file, kMusicVolume, settings.musicVolume), putChosen(file, kScale, settings.scale),
+          putChosen(file, kResultRecords, settings.resultRecords), putPinned(file, settings)}) {
         if (!written)
             return written;
     }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ks {
 
@@ -25,6 +26,10 @@ namespace ks {
 //   music=50            ; the same
 //   [window]
 //   scale=1.5           ; 1 (the default), 1.5 or 2
+//   [results]
+//   records=off         ; or on, the default: each result against the player's records
+//   [drill]
+//   pinned=し つ        ; kana the 苦手克服 drill always works on, blank-separated
 //
 // A choice that is missing, unreadable or spelled in a way the game does not
 // know has its default, so an old game folder, a hand-edited file or a file
@@ -64,6 +69,8 @@ struct PlayerSettings
     int effectsVolume = 100; // percent
     int musicVolume = 100;   // percent
     WindowScale scale = WindowScale::One;
+    bool resultRecords = true;
+    std::vector<std::string> pinnedKana; // in the order they were pinned
     // [records] moved_aside: where a damaged records file was moved, until
     // the player has been told; empty when there is nothing to tell.
     std::string recordsMovedAside;

@@ -186,6 +186,7 @@ void FileLoad::Form_Load()
     m_run = {};
     const PlayerSettings choices = readPlayerChoices(host(), window());
     m_run.spelling = choices.spelling;
+    m_run.pinnedKana = choices.pinnedKana;
     const int strip = m_run.guide.load(services(), choices, *Guide, GuideT, *KeyFlash);
     setClientSize(9600, 7200 + strip * kTwipsPerPixel);
     Panel1->setGeometry(playArea());
@@ -249,12 +250,15 @@ QString FileLoad::loadSettingsAndFiles()
     if (!table)
         return fileProblemText(QStringLiteral("ローマ字表（roumazi.dat）"), table.error());
     romajiTable = std::move(*table);
+    m_run.drillListed = drillOffered(appDir());
     showHeader();
     return {};
 }
 
 bool FileLoad::readSelectedFile()
 {
+    if (drillSelected())
+        return readDrill();
     const int index = m_run.selectedFile - 1;
     if (index < 0 || index >= static_cast<int>(m_run.fileNames.size()))
         return false;
@@ -266,10 +270,51 @@ bool FileLoad::readSelectedFile()
     return true;
 }
 
+// Made once a visit, so stepping past it and back shows the same drill.
+bool FileLoad::readDrill()
+{
+    if (!m_run.drill) {
+        const auto seed = static_cast<std::uint32_t>(services().random.next() * 4294967296.0);
+        Result<PracticeDrill> drill =
+            makePracticeDrill(services().records, appDir(), romajiTable, m_run.pinnedKana, seed);
+        if (!drill) {
+            tellAndClose(fileProblemText(QStringLiteral("苦手克服ドリルの単語（words.dat）"),
+                                         drill.error()));
+            return false;
+        }
+        m_run.drill = std::move(*drill);
+    }
+    m_run.problemItems = m_run.drill->items;
+    return true;
+}
+
+std::string FileLoad::selectedPath() const
+{
+    if (drillSelected())
+        return appDir().path("practice/drill.ksd");
+    return m_run.fileNames[static_cast<std::size_t>(m_run.selectedFile - 1)];
+}
+
+// Left and Right go round the list: the drill first, then the files.
+void FileLoad::step(int keyCode)
+{
+    const int first = m_run.drillListed ? 0 : 1;
+    const int last = static_cast<int>(m_run.fileNames.size());
+    int selected = m_run.selectedFile;
+    if (keyCode == KeyCode::Left)
+        selected = selected == first ? last : selected - 1;
+    else
+        selected = selected == last ? first : selected + 1;
+    m_run.selectedFile = static_cast<qint16>(selected);
+}
+
 void FileLoad::showHeader()
 {
     const PracticeHeader header = practiceHeader(m_run.problemItems);
-    LabNum->setCaption(QStringLiteral("%1/%2").arg(m_run.selectedFile).arg(m_run.fileNames.size()));
+    LabNum->setCaption(
+        drillSelected()
+            ? QStringLiteral("ドリル")
+            : QStringLiteral("%1/%2").arg(m_run.selectedFile).arg(m_run.fileNames.size()));
     LabTitle->setCaption(fromUtf8(shownText(header.title)));
     // The bar is clipped to its design width whatever level a file claims.
     Level->resize(std::clamp(levelBarWidth(numberValue(header.level)), 0, twips(4575)),
@@ -289,7 +334,6 @@ void FileLoad::fail()
 void FileLoad::Form_KeyDown(int &keyCode, int)
 {
     if (m_shared.Stage == PracticeStage::Selecting) {
-        const int count = static_cast<int>(m_run.fileNames.size());
         const bool choosing =
             keyCode == KeyCode::Left || keyCode == KeyCode::Right || keyCode == KeyCode::Return;
         if (choosing && !m_run.loaded) {
@@ -299,14 +343,11 @@ void FileLoad::Form_KeyDown(int &keyCode, int)
         switch (keyCode) {
         case KeyCode::Left:
         case KeyCode::Right:
-            if (keyCode == KeyCode::Left)
-                m_run.selectedFile =
-                    static_cast<qint16>(m_run.selectedFile == 1 ? count : m_run.selectedFile - 1);
-            else
-                m_run.selectedFile =
-                    static_cast<qint16>(m_run.selectedFile == count ? 1 : m_run.selectedFile + 1);
+            step(keyCode);
             if (!readSelectedFile()) {
-                fail();
+                // The drill has told its own trouble.
+                if (!drillSelected())
+                    fail();
                 return;
             }
             showHeader();
@@ -358,9 +399,8 @@ void FileLoad::writeVariables(StateWriter &out) const
 // selection page stays behind the message that says so.
 bool FileLoad::prepareRun()
 {
-    Result<PlayablePractice> playable = confirmPracticeFile(
-        m_run.problemItems, romajiTable,
-        m_run.fileNames[static_cast<std::size_t>(m_run.selectedFile - 1)], appDir());
+    Result<PlayablePractice> playable =
+        confirmPracticeFile(m_run.problemItems, romajiTable, selectedPath(), appDir());
     if (!playable)
         return false;
     const QString folder = fromUtf8(playable->assetFolder);
@@ -405,9 +445,10 @@ void FileLoad::startRun()
     m_shared.Stage = PracticeStage::Between;
     Mtimer->setEnabled(true);
     Ongaku->restart();
-    const std::string &path = m_run.fileNames[static_cast<std::size_t>(m_run.selectedFile - 1)];
-    m_run.log = services().records.startRun(
-        RunMode::Practice, std::filesystem::path(path).filename().string(), services().clock.now());
+    const std::string subject = drillSelected()
+                                    ? std::string(kDrillSubject)
+                                    : std::filesystem::path(selectedPath()).filename().string();
+    m_run.log = services().records.startRun(RunMode::Practice, subject, services().clock.now());
     m_run.log->setTitle(shownText(practiceHeader(m_run.problemItems).title));
     // A file whose first problem is the end marker has nothing to type: the
     // run is over as it starts. (A count of 0 instead waits for Esc.)

@@ -11,6 +11,7 @@
 #include "shell/playguide.h"
 #include "shell/screen.h"
 #include "core/settings.h"
+#include "screens/practice/drill.h"
 
 #include <array>
 #include <optional>
@@ -49,6 +50,11 @@ private:
     // What went wrong, for the player; empty when everything is there.
     QString loadSettingsAndFiles();
     bool readSelectedFile();
+    bool readDrill();
+    bool drillSelected() const { return m_run.selectedFile == 0; }
+    // The selected file's path; the drill's stands in the practice folder.
+    std::string selectedPath() const;
+    void step(int keyCode);
     void showHeader();
     void fail();
 
@@ -122,7 +128,10 @@ private:
     // into the next.
     struct Run
     {
-        qint16 selectedFile = 1;
+        qint16 selectedFile = 1; // 0: the drill, listed before the files
+        bool drillListed = false;
+        std::optional<PracticeDrill> drill; // made when the page first shows it
+        std::vector<std::string> pinnedKana;
         std::vector<std::string> fileNames;                  // full paths, in list order
         std::vector<PracticeFileList::Skipped> skippedFiles; // unreadable, left out of the list
         std::size_t leftOutFiles = 0;                        // past the list's capacity, not read

@@ -224,6 +224,45 @@ std::optional<std::vector<KeyEvent>> Records::keysOfLatestRuns(int count) noexce
     });
 }
 
+std::optional<std::vector<std::vector<KanaRunFigures>>>
+Records::kanaRunsOfLatestRuns(int count) noexcept
+{
+    using Runs = std::vector<std::vector<KanaRunFigures>>;
+    return readOr(Runs(), [&]() -> std::optional<Runs> {
+        // The runs by the time index, their keys by the key table's own key.
+        Statement query(m_db, "SELECT k.run_id, k.expected, k.typed, k.kana, k.interval_ms "
+                              "FROM (SELECT id, started_at FROM run WHERE mode <> ?2 "
+                              "ORDER BY started_at DESC, id DESC LIMIT ?1) AS r "
+                              "JOIN key_event AS k ON k.run_id = r.id "
+                              "ORDER BY r.started_at, r.id, k.seq");
+        if (!query.ok())
+            return std::nullopt;
+        query.bind(1, std::int64_t{count});
+        query.bind(2, modeName(RunMode::SpeedTest));
+        Runs runs;
+        std::vector<KeyEvent> keys;
+        std::int64_t run = 0;
+        const auto endRun = [&] {
+            if (!keys.empty())
+                runs.push_back(kanaRunFigures(keys));
+            keys.clear();
+        };
+        while (query.step() == SQLITE_ROW) {
+            if (query.integer(0) != run) {
+                endRun();
+                run = query.integer(0);
+            }
+            keys.push_back(KeyEvent{charOf(query.text(1)), charOf(query.text(2)),
+                                    Kana(query.text(3)),
+                                    static_cast<std::int32_t>(query.integer(4))});
+        }
+        if (query.code() != SQLITE_DONE)
+            return std::nullopt;
+        endRun();
+        return runs;
+    });
+}
+
 std::optional<std::string> Records::runsCsv() noexcept
 {
     try {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/records/kanaconfidence.h"
 #include "core/records/runlog.h"
 #include "core/records/runstats.h"
 #include "schema.h"
@@ -103,6 +104,10 @@ public:
     std::optional<std::vector<RunSummary>> latestRuns(int skip, int count) noexcept;
     // The keys of the latest count runs.
     std::optional<std::vector<KeyEvent>> keysOfLatestRuns(int count) noexcept;
+    // Each kana's figures in each of the latest count runs typed in kana
+    // (practice and missions), oldest first: what kanaConfidence smooths.
+    std::optional<std::vector<std::vector<KanaRunFigures>>>
+    kanaRunsOfLatestRuns(int count) noexcept;
     // Every run as CSV: UTF-8 with a byte-order mark, a header line, CR LF
     // line ends; started_at in local time with its offset.
     std::optional<std::string> runsCsv() noexcept;

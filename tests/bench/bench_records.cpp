@@ -1,9 +1,11 @@
 // The records window for a player of ten years: 50,000 runs and 5 million
 // keys in the game's own schema. Reports how long the window takes to open
 // and to answer a step on each page, and the memory it holds while open and
-// after it is left. The file is built once, by a child process so that the
+// after it is left; and how long the practice page takes to make a drill
+// from such records. The file is built once, by a child process so that the
 // building leaves nothing in the measured one, and kept beside the program
 // for later runs.
+#include "screens/practice/drill.h"
 #include "screens/records/kiroku.h"
 #include "screens/records/recordviews.h"
 #include "screens/screentable.h"
@@ -280,6 +282,33 @@ BENCHMARK_CAPTURE(step, history, 2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(200);
+
+// The 苦手克服 drill from the same file, as the practice page makes it when
+// the player first steps onto it: the records opened, the kana of the latest
+// runs read and smoothed, the words read and twenty of them drawn.
+void BM_BuildDrill(benchmark::State &state)
+{
+    const AppDir shipped(KS_APP_DIR);
+    const Result<RomajiTable> table = loadRomajiTableForPlay(shipped.path("roumazi.dat"));
+    if (!table) {
+        state.SkipWithError("no romaji table beside the program");
+        return;
+    }
+    test::FixedWallClock wall;
+    std::uint32_t seed = 1;
+    for (auto _ : state) {
+        Records records(AppDir(benchFolder()).playerFile(kRecordsFile), wall);
+        bool made = false;
+        state.SetIterationTime(msOf([&] {
+                                   made = static_cast<bool>(
+                                       makePracticeDrill(records, shipped, *table, {}, seed++));
+                               }) /
+                               1000.0);
+        if (!made)
+            state.SkipWithError("no drill");
+    }
+}
+BENCHMARK(BM_BuildDrill)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "core/drillproblems.h"
 
+#include "core/problemfile.h"
 #include "core/romajitable.h"
 #include "core/textfile.h"
 
@@ -96,6 +97,41 @@ TEST(DrillProblems, TheShippedWordsMakeADrillOfTheWeakestKana)
     for (const std::string &k : drill.kana)
         EXPECT_GE(turns[k], 5) << k;
     EXPECT_EQ(buildDrill(shipped, drill, 2026, 20), problems);
+}
+
+// A drill plays by the practice rules: its items pass the practice check,
+// every word is a problem shown as written, and its time limit gives each
+// kana its share, rounded up to ten seconds.
+TEST(DrillProblems, ADrillIsAPracticeFile)
+{
+    const Result<RomajiTable> table =
+        loadRomajiTableForPlay(std::string(KS_DATA_DIR) + "/roumazi.dat");
+    ASSERT_TRUE(table);
+    const std::vector<DrillWord> problems = {{"足", {"あ", "し"}}, {"写真", {"しゃ", "し", "ん"}}};
+    const std::vector<std::string> items = drillPracticeItems(problems, {{"し", "しゃ"}, false});
+    const Result<PracticeProblems> played = preparePracticeProblems(items, *table);
+    ASSERT_TRUE(played) << played.error().message();
+    EXPECT_EQ(played->problemsToPlay, 2);
+    EXPECT_EQ(played->timeLimit, 10); // 5 kana × 1.2 s
+    EXPECT_EQ(played->displayTexts, (std::vector<std::string>{"足", "写真", "end"}));
+    EXPECT_EQ(played->romajiLines.front(), "ashi");
+    const PracticeHeader header = practiceHeader(items);
+    EXPECT_EQ(header.title, kDrillTitle);
+    EXPECT_EQ(header.author, "ねらい：し・しゃ");
+    EXPECT_EQ(header.assetFolder, kStandardAssetFolder);
+
+    const struct
+    {
+        std::size_t words;
+        int seconds;
+    } limits[] = {{0, 10}, {8, 20}, {9, 30}, {20, 50}}; // two kana a word
+    for (const auto &c : limits) {
+        const std::vector<DrillWord> many(c.words, DrillWord{"赤", {"あ", "か"}});
+        EXPECT_EQ(practiceHeader(drillPracticeItems(many, {{"か"}, false})).timeLimit,
+                  std::to_string(c.seconds))
+            << c.words;
+    }
+    EXPECT_EQ(drillAim({{"あ"}, true}), "ねらい：あ行・か行・さ行・は行");
 }
 
 } // namespace

@@ -143,7 +143,8 @@ TEST(PlayerChoices, EachKeyOrItsDefault)
          [](const PlayerSettings &s) {
              return !s.keyboardGuide && s.romajiGuide == RomajiGuide::Always && !s.readingLine &&
                     s.guideSpelling == GuideSpelling::Table && s.effectsVolume == 100 &&
-                    s.musicVolume == 100 && s.scale == WindowScale::One;
+                    s.musicVolume == 100 && s.scale == WindowScale::One && s.resultRecords &&
+                    s.pinnedKana.empty();
          }},
         {"[guide]\r\nkeyboard=on\r\n", [](const PlayerSettings &s) { return s.keyboardGuide; }},
         {"[guide]\r\nkeyboard=yes\r\n", [](const PlayerSettings &s) { return !s.keyboardGuide; }},
@@ -172,10 +173,16 @@ TEST(PlayerChoices, EachKeyOrItsDefault)
          [](const PlayerSettings &s) { return s.scale == WindowScale::Two; }},
         {"[window]\r\nscale=3\r\n",
          [](const PlayerSettings &s) { return s.scale == WindowScale::One; }},
+        {"[results]\r\nrecords=off\r\n", [](const PlayerSettings &s) { return !s.resultRecords; }},
+        {"[results]\r\nrecords=no\r\n", [](const PlayerSettings &s) { return s.resultRecords; }},
+        {"[drill]\r\npinned= し\tつ  し ちゃっと\r\n",
+         [](const PlayerSettings &s) {
+             return s.pinnedKana == std::vector<std::string>{"し", "つ"};
+         }},
     };
     TempDir dir;
     for (const auto &c : cases) {
-        dir.write(kPlayerSettingsFile, c.file);
+        dir.write(kPlayerSettingsFile, test::cp932(c.file));
         EXPECT_TRUE(c.holds(readPlayerSettings(dir.path(kPlayerSettingsFile)))) << c.file;
     }
 }
@@ -199,6 +206,8 @@ TEST(PlayerChoices, OnlyChoicesMadeAreWritten)
     chosen.effectsVolume = 35;
     chosen.musicVolume = 0;
     chosen.scale = WindowScale::Two;
+    chosen.resultRecords = false;
+    chosen.pinnedKana = {"つ", "しゃ"};
     ASSERT_TRUE(writePlayerSettings(path, chosen));
     const PlayerSettings back = readPlayerSettings(path);
     EXPECT_TRUE(back.keyboardGuide);
@@ -208,6 +217,8 @@ TEST(PlayerChoices, OnlyChoicesMadeAreWritten)
     EXPECT_EQ(back.effectsVolume, 35);
     EXPECT_EQ(back.musicVolume, 0);
     EXPECT_EQ(back.scale, WindowScale::Two);
+    EXPECT_FALSE(back.resultRecords);
+    EXPECT_EQ(back.pinnedKana, chosen.pinnedKana);
 
     ASSERT_TRUE(writePlayerSettings(path, PlayerSettings{}));
     const std::string reset = dir.read(kPlayerSettingsFile);

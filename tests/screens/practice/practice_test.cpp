@@ -217,6 +217,106 @@ TEST_F(PracticeTest, WithOneFileLeftAndRightReadItAgain)
     }
 }
 
+// ---------------------------------------------------------------- the 苦手克服 drill
+
+// A few words for the drill, as words.dat holds them.
+const char *const kDrillWords = "足,あし\r\n石,いし\r\n岸,きし\r\n月,つき\r\n夏,なつ\r\n"
+                                "松,まつ\r\n赤,あか\r\n貝,かい\r\n秋,あき\r\n";
+
+// Where the game has the drill's words, the drill comes before the files;
+// the page still opens on the first file, and Left and Right go round
+// through the drill. Without the words the page is as it always was.
+TEST_F(PracticeTest, TheDrillIsListedBeforeTheFiles)
+{
+    writeFile("a.ksd", Header());
+    writeFile("b.ksd", Header());
+    dir.write("words.dat", test::cp932(kDrillWords));
+    openPractice();
+    EXPECT_EQ(fl("LabNum"), "1/2");
+    const std::pair<int, const char *> steps[] = {{Qt::Key_Left, "ドリル"},
+                                                  {Qt::Key_Left, "2/2"},
+                                                  {Qt::Key_Right, "ドリル"},
+                                                  {Qt::Key_Right, "1/2"}};
+    for (const auto &[key, num] : steps) {
+        press(key);
+        EXPECT_EQ(fl("LabNum"), num);
+    }
+    press(Qt::Key_Left);
+    EXPECT_EQ(fl("LabTitle"), "苦手克服ドリル");
+    // No records yet: the starter drill, of twenty words.
+    EXPECT_EQ(fl("LabSakusya"), "ねらい：あ行・か行・さ行・は行");
+    EXPECT_EQ(fl("LabKazu"), "問題数　20問");
+    EXPECT_TRUE(dialogs.log.isEmpty());
+}
+
+// Runs where し and つ are slow and missed make a drill of them: most of its
+// words hold one, it plays on the practice screen to its result, and the
+// records keep it as the drill.
+TEST_F(PracticeTest, ADrillWorksOnTheWeakestKana)
+{
+    writeFile("a.ksd", Header());
+    dir.write("words.dat", test::cp932(kDrillWords));
+    for (int run = 0; run < 3; ++run) {
+        RunLog log = records().startRun(RunMode::Practice, "a.ksd", 0);
+        std::int64_t at = 0;
+        for (const char *kana : {"あ", "か", "い"}) {
+            for (int k = 0; k < 5; ++k)
+                log.addKey(U'a', U'a', kana, at += 100);
+        }
+        for (const char *kana : {"し", "つ"}) {
+            for (int k = 0; k < 5; ++k) {
+                log.addKey(U's', U'x', kana, at += 900);
+                log.addKey(U's', U's', kana, at += 900);
+            }
+        }
+        log.finish(RunEnd::Finished, at);
+        ASSERT_TRUE(records().save(log).recorded);
+    }
+    openPractice();
+    press(Qt::Key_Left);
+    const QString aim = fl("LabSakusya");
+    EXPECT_TRUE(aim.startsWith("ねらい：") && aim.contains("し") && aim.contains("つ"))
+        << aim.toStdString();
+
+    press(Qt::Key_Return, "\r");
+    press(Qt::Key_Return, "\r");
+    int weak = 0;
+    for (int guard = 0; guard < 2000 && stage() != PracticeStage::Done; ++guard) {
+        if (stage() != PracticeStage::Typing) {
+            clock.advance(100);
+            continue;
+        }
+        const QString word = caption(ScreenName::FileLoad, QStringLiteral("Mondai"));
+        weak += word.contains("足") || word.contains("石") || word.contains("岸") ||
+                word.contains("月") || word.contains("夏") || word.contains("松");
+        type(fl("Alufabet"));
+    }
+    clock.advance(1000);
+    ASSERT_TRUE(screen(ScreenName::Kekka).isShown());
+    EXPECT_GE(weak, 13); // two of each three turns are し's or つ's
+    const std::optional<std::vector<RunSummary>> runs = records().runs();
+    ASSERT_TRUE(runs);
+    ASSERT_EQ(runs->size(), 4u);
+    EXPECT_EQ(runs->back().subject, "苦手克服");
+    EXPECT_EQ(runs->back().title, "苦手克服ドリル");
+    EXPECT_EQ(runs->back().end, RunEnd::Finished);
+    EXPECT_EQ(runs->back().misses, 0);
+}
+
+// Words that cannot be read are said, and the page closes as for a broken
+// file.
+TEST_F(PracticeTest, DrillWordsThatCannotBeUsedAreTold)
+{
+    writeFile("a.ksd", Header());
+    dir.write("words.dat", test::cp932("英語,ABC\r\n"));
+    openPractice();
+    press(Qt::Key_Left);
+    ASSERT_EQ(dialogs.log.size(), 1);
+    EXPECT_TRUE(dialogs.log.front().contains("words.dat")) << dialogs.log.front().toStdString();
+    dialogs.answerAll();
+    EXPECT_TRUE(screen(ScreenName::Kidou).isShown());
+}
+
 struct BrokenCase
 {
     const char *what;

@@ -129,6 +129,37 @@ TEST_F(RecordsTest, ARunIsStoredWithItsKeysAndShowsInTheViews)
     EXPECT_EQ((*keys)[1].intervalMs, 300);
 }
 
+// The drill reads each kana's figures run by run: runs typed in kana only,
+// the latest ones, oldest first, whatever order their ids came in.
+TEST_F(RecordsTest, KanaFiguresOfTheLatestRunsInKana)
+{
+    Records records(file(), wall);
+    const struct
+    {
+        RunMode mode;
+        std::int64_t startedAtMs;
+        const char *kana;
+        char32_t typed;
+    } played[] = {{RunMode::Practice, 3000, "か", U'k'},
+                  {RunMode::SpeedTest, 4000, "", U'k'},
+                  {RunMode::Mission, 1000, "し", U'x'},
+                  {RunMode::Practice, 2000, "つ", U't'}};
+    for (const auto &p : played) {
+        wall.ms = p.startedAtMs;
+        RunLog log = records.startRun(p.mode, "s", 0);
+        log.addKey(U'k', p.typed, p.kana, 500);
+        log.addKey(U'k', U'k', p.kana, 800);
+        log.finish(RunEnd::Finished, 800);
+        ASSERT_TRUE(records.save(log).recorded);
+    }
+    const auto runs = records.kanaRunsOfLatestRuns(2);
+    ASSERT_TRUE(runs);
+    const std::vector<std::vector<KanaRunFigures>> expected = {{{"つ", 2, 1, 1, 300}},
+                                                               {{"か", 2, 0, 2, 800}}};
+    EXPECT_EQ(*runs, expected);
+    EXPECT_EQ(records.kanaRunsOfLatestRuns(10)->size(), 3u);
+}
+
 // Nothing is opened or made before a run is saved or the records are read.
 TEST_F(RecordsTest, TheFileIsOpenedOnlyWhenFirstNeeded)
 {
