@@ -120,6 +120,8 @@ TEST(TeachersPath, TheReadmesExampleMakesAFileTheInstalledGameListsAndPlays)
     game.press(Qt::Key_Return, "\r");
     ASSERT_TRUE(game.dialogs.log.isEmpty()) << game.dialogs.log.join('\n').toStdString();
     EXPECT_EQ(game.caption(ScreenName::FileLoad, "LabNum"), "1/16");
+    game.press(Qt::Key_Left); // the drill, listed before the files
+    EXPECT_EQ(game.caption(ScreenName::FileLoad, "LabNum"), "ドリル");
     game.press(Qt::Key_Left); // the player's file sorts after the shipped ones
     EXPECT_EQ(game.caption(ScreenName::FileLoad, "LabTitle"), "ことわざ");
     EXPECT_EQ(game.caption(ScreenName::FileLoad, "LabSakusya"), "わたし");
