@@ -1,5 +1,7 @@
 #include "kanaproblem.h"
 
+#include "utf8.h"
+
 namespace ks {
 
 // Looking an item up here gives exactly what scanning the 355 pairs for each
@@ -62,6 +64,14 @@ RomajiLines BuildRomajiLines(const std::vector<std::string> &items, std::size_t 
     for (const KanaProblem &problem : problems.problems)
         result.lines.push_back(tableLine(problem));
     return result;
+}
+
+std::size_t kanaCharacters(const KanaProblem &problem, std::size_t from, std::size_t to)
+{
+    std::size_t count = 0;
+    for (std::size_t unit = from; unit < to && unit < problem.size(); ++unit)
+        count += utf8Length(problem[unit].kana);
+    return count;
 }
 
 } // namespace ks

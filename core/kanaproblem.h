@@ -49,6 +49,10 @@ KanaProblems BuildKanaProblems(const std::vector<std::string> &items, std::size_
 // The table spellings of a problem joined: the line fixed judging asks for.
 std::string tableLine(const KanaProblem &problem);
 
+// The characters of units from up to to ("きゃ" is two): what a player has
+// typed out when a key takes the judging from unit from to unit to.
+std::size_t kanaCharacters(const KanaProblem &problem, std::size_t from, std::size_t to);
+
 struct RomajiLines
 {
     std::vector<std::string> lines; // line k belongs to the k-th "@"

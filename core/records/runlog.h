@@ -85,6 +85,9 @@ public:
     {
         addKey(expected, typed, {}, clockMs);
     }
+    // Characters the player has typed out: a kana as its last key is right,
+    // a letter of the speed tester as it is shot. What 文字/分 counts.
+    void addCharacters(std::size_t count) { m_characters += static_cast<int>(count); }
     // score: the points of a speed test; verdict: the words the game gave
     // ("合格", "Mission Complete"). A second finish changes nothing.
     void finish(RunEnd end, std::int64_t clockMs, std::optional<int> score = std::nullopt,
@@ -111,6 +114,7 @@ public:
     const std::vector<KeyEvent> &keys() const { return m_keys; }
     int keyCount() const { return static_cast<int>(m_keys.size()); }
     int missCount() const { return m_misses; }
+    int characterCount() const { return m_characters; }
 
 private:
     RunMode m_mode = RunMode::SpeedTest;
@@ -125,6 +129,7 @@ private:
     std::string m_verdict;
     std::vector<KeyEvent> m_keys;
     int m_misses = 0;
+    int m_characters = 0;
     bool m_finished = false;
 };
 

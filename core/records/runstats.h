@@ -35,9 +35,17 @@ struct RunSummary
     RunEnd end = RunEnd::Finished;
     std::optional<int> score;
     std::string verdict;
+    std::optional<int> characters; // typed out; none for runs kept before they were counted
 
     double hitRate() const { return hitRateOf(keys, misses); }
     double keysPerMinute() const { return keysPerMinuteOf(keys - misses, durationMs); }
+    // 文字/分, the figure Japanese schools use.
+    std::optional<double> charactersPerMinute() const
+    {
+        if (!characters)
+            return std::nullopt;
+        return keysPerMinuteOf(*characters, durationMs);
+    }
     // Counts on the progress charts and for the best runs: a run left early
     // or with no key typed says nothing about the player's pace.
     bool isComplete() const { return end != RunEnd::Abandoned && keys > 0; }

@@ -517,6 +517,10 @@ void FileLoad::judge(char32_t typed)
                               ? std::string_view((*problem)[unit].kana)
                               : std::string_view(),
                           services().clock.now());
+        if (problem && outcome != KeyOutcome::KeyWrong)
+            m_run.log->addCharacters(kanaCharacters(
+                *problem, unit,
+                outcome == KeyOutcome::KeyCompleted ? problem->size() : m_run.matcher.unitIndex()));
     }
     m_run.guide.judged(m_run.matcher, outcome, typed);
     switch (outcome) {

@@ -394,6 +394,11 @@ void Fight::Form_KeyPress(int &keyAscii)
                           unit < m_run.word.size() ? std::string_view(m_run.word[unit].kana)
                                                    : std::string_view(),
                           services().clock.now());
+        if (outcome != KeyOutcome::KeyWrong)
+            m_run.log->addCharacters(kanaCharacters(m_run.word, unit,
+                                                    outcome == KeyOutcome::KeyCompleted
+                                                        ? m_run.word.size()
+                                                        : m_run.matcher.unitIndex()));
     }
     m_run.guide.judged(m_run.matcher, outcome, typed);
     switch (outcome) {

@@ -207,6 +207,8 @@ void Tester2::count(Rating rating)
 
 void Tester2::hit()
 {
+    if (m_run.log)
+        m_run.log->addCharacters(1);
     const bool rowEnd = m_run.targetPos == kUpperRowEnd || m_run.targetPos == kLowerRowEnd;
     if (rowEnd)
         m_run.runState = RunState::Rising;

@@ -65,7 +65,7 @@ void bindKnownModes(Statement &query, int first)
 }
 
 constexpr const char *kRunColumns = "id, started_at, mode, subject, duration_ms, keys, misses, "
-                                    "outcome, score, verdict, title";
+                                    "outcome, score, verdict, title, chars";
 
 // A row of kRunColumns; nothing for a mode of a newer game.
 std::optional<RunSummary> summaryOf(const Statement &query)
@@ -86,6 +86,8 @@ std::optional<RunSummary> summaryOf(const Statement &query)
         run.score = static_cast<int>(query.integer(8));
     run.verdict = query.text(9);
     run.title = query.text(10);
+    if (!query.isNull(11))
+        run.characters = static_cast<int>(query.integer(11));
     return run;
 }
 
@@ -268,9 +270,11 @@ std::optional<std::string> Records::runsCsv() noexcept
     try {
         if (!open())
             return std::nullopt;
-        Statement query(m_db, "SELECT id, started_at, mode, subject, title, duration_ms, keys, "
-                              "misses, hit_rate, keys_per_minute, outcome, score, result FROM runs "
-                              "ORDER BY id");
+        Statement query(
+            m_db, "SELECT id, started_at, mode, subject, title, duration_ms, keys, "
+                  "misses, hit_rate, keys_per_minute, chars_per_minute, outcome, score, result "
+                  "FROM runs "
+                  "ORDER BY id");
         if (!query.ok())
             return std::nullopt;
         const int columns = query.columnCount();

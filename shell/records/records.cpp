@@ -297,7 +297,8 @@ int Records::insert(const RunLog &log)
         return code;
     };
     Statement run(m_db, "INSERT INTO run (started_at, mode, subject, duration_ms, keys, misses, "
-                        "outcome, score, verdict, title) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+                        "outcome, score, verdict, title, chars) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     if (!run.ok())
         return fail();
     run.bind(1, isoTimeOf(log.startedAtMs()));
@@ -313,6 +314,7 @@ int Records::insert(const RunLog &log)
         run.bindNull(8);
     run.bindOptional(9, log.verdict());
     run.bindOptional(10, log.title());
+    run.bind(11, std::int64_t{log.characterCount()});
     if (run.step() != SQLITE_DONE)
         return fail();
     const std::int64_t runId = api().sqlite3_last_insert_rowid(m_db);

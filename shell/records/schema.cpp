@@ -21,7 +21,8 @@ namespace {
 // the points and the verdict, gives each key its kana, and adds the views
 // players query. Version 3 keeps a practice file's title beside its file
 // name, as the game shows it, and leaves the hit rate of a run without a
-// key empty: 0 of 0 is no rate, not a rate of 0.
+// key empty: 0 of 0 is no rate, not a rate of 0. Version 4 counts the
+// characters a run typed out, for 文字/分 (runs kept before have none).
 const char *const kMigrations[] = {
     // 0 → 1
     R"sql(
@@ -85,6 +86,25 @@ SELECT id, started_at, mode, subject, title, duration_ms, keys, misses,
        CASE WHEN duration_ms > 0 AND keys > misses
             THEN ROUND((keys - misses) * 60000.0 / duration_ms, 1) ELSE 0.0 END
            AS keys_per_minute,
+       outcome, score,
+       CASE WHEN outcome = 'abandoned' THEN 'abandoned'
+            ELSE COALESCE(verdict, CAST(score AS TEXT), outcome) END AS result
+FROM run;
+)sql",
+    // 3 → 4
+    R"sql(
+ALTER TABLE run ADD COLUMN chars INTEGER;
+DROP VIEW runs;
+CREATE VIEW runs AS
+SELECT id, started_at, mode, subject, title, duration_ms, keys, misses,
+       CASE WHEN keys > 0 THEN ROUND(100.0 * (keys - misses) / keys, 1) END AS hit_rate,
+       CASE WHEN duration_ms > 0 AND keys > misses
+            THEN ROUND((keys - misses) * 60000.0 / duration_ms, 1) ELSE 0.0 END
+           AS keys_per_minute,
+       chars,
+       CASE WHEN chars IS NOT NULL THEN
+            CASE WHEN duration_ms > 0 THEN ROUND(chars * 60000.0 / duration_ms, 1) ELSE 0.0 END
+       END AS chars_per_minute,
        outcome, score,
        CASE WHEN outcome = 'abandoned' THEN 'abandoned'
             ELSE COALESCE(verdict, CAST(score AS TEXT), outcome) END AS result

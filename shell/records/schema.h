@@ -6,7 +6,7 @@ namespace ks::records {
 
 // The version of the records' tables and views this game writes; a file of
 // an older one is taken forward, one of a newer one left as it is.
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 
 // The file's version (PRAGMA user_version) into version: SQLITE_OK, or the
 // code that stopped the reading. Nothing is changed.

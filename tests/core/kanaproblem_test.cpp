@@ -124,3 +124,21 @@ TEST(BuildKanaProblems, KeepsTheTokensOfEachLine)
 
 } // namespace
 } // namespace ks
+
+namespace ks {
+namespace {
+
+// Characters, not units: きゃ is two, the range is cut at the problem's end.
+TEST(KanaCharacters, CountsTheCharactersOfTheUnitsTypedOut)
+{
+    const KanaProblem problem = {{"きゃ", "kya"}, {"っと", "tto"}, {"、", ","}, {"ー", "-"}};
+    const struct
+    {
+        std::size_t from, to, characters;
+    } cases[] = {{0, 0, 0}, {0, 1, 2}, {1, 3, 3}, {0, 4, 6}, {2, 9, 2}, {5, 9, 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(kanaCharacters(problem, c.from, c.to), c.characters) << c.from << ".." << c.to;
+}
+
+} // namespace
+} // namespace ks

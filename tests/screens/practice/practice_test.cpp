@@ -1076,6 +1076,7 @@ TEST_F(PracticeTest, EachRunIsRecordedWithTheKanaOfItsKeys)
     EXPECT_EQ(played.end, RunEnd::Finished);
     EXPECT_EQ(played.keys, 7);
     EXPECT_EQ(played.misses, 1);
+    EXPECT_EQ(played.characters, 4);           // あか and いか: the file plays two
     EXPECT_EQ(played.verdict, "ぎりぎり合格"); // 85 %, as the result screen says
     EXPECT_EQ((*runs)[1].end, RunEnd::Abandoned);
     EXPECT_EQ((*runs)[1].keys, 2);

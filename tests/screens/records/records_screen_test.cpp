@@ -188,13 +188,14 @@ TEST_F(KirokuTest, CsvExportWritesEveryRun)
                                         QString::fromStdString(dir.path("home/Documents")) +
                                         "/keystorm-records.csv");
     dialogs.answerQueued();
-    EXPECT_EQ(dir.read("mine.csv"),
-              "\xEF\xBB\xBF"
-              "id,started_at,mode,subject,title,duration_ms,keys,misses,hit_rate,keys_per_minute,"
-              "outcome,score,result\r\n"
-              "1,2024-05-01T21:34:56+09:00,speedtest,60秒,,60000,4,1,75.0,3.0,finished,12,12\r\n"
-              "2,2024-05-01T22:34:56+09:00,mission,ミッション1,,45000,3,0,100.0,4.0,won,,"
-              "Mission Complete\r\n");
+    EXPECT_EQ(
+        dir.read("mine.csv"),
+        "\xEF\xBB\xBF"
+        "id,started_at,mode,subject,title,duration_ms,keys,misses,hit_rate,keys_per_minute,"
+        "chars_per_minute,outcome,score,result\r\n"
+        "1,2024-05-01T21:34:56+09:00,speedtest,60秒,,60000,4,1,75.0,3.0,0.0,finished,12,12\r\n"
+        "2,2024-05-01T22:34:56+09:00,mission,ミッション1,,45000,3,0,100.0,4.0,0.0,won,,"
+        "Mission Complete\r\n");
     EXPECT_EQ(dialogs.log.last(),
               "message: 2 回分の記録を " + QString::fromStdString(out) + " に書き出しました。");
     dialogs.answerAll();

@@ -1024,12 +1024,14 @@ TEST_F(StoryTest, EachBattleIsRecordedWonLostOrAbandoned)
     EXPECT_EQ((*runs)[0].verdict, "Mission Complete");
     EXPECT_EQ((*runs)[0].keys, 50);
     EXPECT_EQ((*runs)[0].misses, 0);
+    EXPECT_EQ((*runs)[0].characters, 25); // か, two keys each
     EXPECT_EQ((*runs)[1].end, RunEnd::Lost);
     EXPECT_EQ((*runs)[1].verdict, "Mission Incomplete");
     EXPECT_EQ((*runs)[1].durationMs, 2000);
     EXPECT_EQ((*runs)[2].end, RunEnd::Abandoned);
     EXPECT_EQ((*runs)[2].keys, 2);
     EXPECT_EQ((*runs)[2].misses, 1);
+    EXPECT_EQ((*runs)[2].characters, 0); // か begun, never typed out
 
     const std::optional<std::vector<KeyEvent>> keys = records().keysOfLatestRuns(1);
     ASSERT_TRUE(keys && keys->size() == 2u);

@@ -447,6 +447,7 @@ TEST_F(TesterTest, RunsAreRecordedFinishedOrAbandoned)
     EXPECT_EQ(finished.durationMs, 30000);
     EXPECT_EQ(finished.keys, 3);
     EXPECT_EQ(finished.misses, 1);
+    EXPECT_EQ(finished.characters, 2); // a letter for each target shot
     EXPECT_EQ(finished.score, points);
     const RunSummary &left = (*runs)[1];
     EXPECT_EQ(left.subject, "60秒");

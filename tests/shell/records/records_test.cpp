@@ -105,7 +105,7 @@ TEST_F(RecordsTest, ARunIsStoredWithItsKeysAndShowsInTheViews)
     EXPECT_EQ(saved.fault, RecordsFault::None);
 
     Db db(file());
-    EXPECT_EQ(db.value("PRAGMA user_version"), "3");
+    EXPECT_EQ(db.value("PRAGMA user_version"), "4");
     EXPECT_EQ(db.value("PRAGMA journal_mode"), "wal");
     EXPECT_EQ(db.rows("SELECT id, started_at, mode, subject, keys, misses, hit_rate, "
                       "keys_per_minute, result FROM runs"),
@@ -207,8 +207,11 @@ PRAGMA user_version = 1;
     EXPECT_EQ((*runs)[4].end, RunEnd::TimeUp);
 
     Db db(file());
-    EXPECT_EQ(db.value("PRAGMA user_version"), "3");
+    EXPECT_EQ(db.value("PRAGMA user_version"), "4");
     EXPECT_EQ(db.rows("SELECT id, title FROM runs WHERE id = 2"), std::vector<std::string>{"2|∅"});
+    // Characters were not counted then: no 文字/分 rather than a wrong one.
+    EXPECT_EQ(db.rows("SELECT chars, chars_per_minute FROM runs WHERE id = 2"),
+              std::vector<std::string>{"∅|∅"});
     EXPECT_EQ(db.rows("SELECT id, outcome, score, result FROM runs ORDER BY id"),
               (std::vector<std::string>{"1|finished|345|345", "2|finished|∅|合格",
                                         "3|abandoned|∅|abandoned", "4|lost|∅|Mission Incomplete",
@@ -747,12 +750,14 @@ TEST_F(RecordsTest, CsvHoldsEveryRunAsThePlayersViewShowsIt)
     RunLog speed = records.startRun(RunMode::SpeedTest, "60", 0);
     speed.addKey(U'a', U'a', 500);
     speed.addKey(U'b', U'v', 900);
+    speed.addCharacters(1);
     speed.finish(RunEnd::Finished, 60000, 88);
     ASSERT_TRUE(records.save(speed).recorded);
     wall.ms += 90'000;
     RunLog practice = records.startRun(RunMode::Practice, "my \"best\", file.ksd", 0);
     practice.setTitle("れんしゅう, その1");
     practice.addKey(U'k', U'k', "か", 300);
+    practice.addCharacters(2);
     practice.finish(RunEnd::Abandoned, 2000);
     ASSERT_TRUE(records.save(practice).recorded);
     wall.ms += 60'000;
@@ -764,11 +769,11 @@ TEST_F(RecordsTest, CsvHoldsEveryRunAsThePlayersViewShowsIt)
     EXPECT_EQ(records.runsCsv(),
               "\xEF\xBB\xBF"
               "id,started_at,mode,subject,title,duration_ms,keys,misses,hit_rate,keys_per_minute,"
-              "outcome,score,result\r\n"
-              "1,2024-05-01T21:34:56+09:00,speedtest,60,,60000,2,1,50.0,1.0,finished,88,88\r\n"
+              "chars_per_minute,outcome,score,result\r\n"
+              "1,2024-05-01T21:34:56+09:00,speedtest,60,,60000,2,1,50.0,1.0,1.0,finished,88,88\r\n"
               "2,2024-05-01T21:36:26+09:00,practice,\"my \"\"best\"\", file.ksd\","
-              "\"れんしゅう, その1\",2000,1,0,100.0,30.0,abandoned,,abandoned\r\n"
-              "3,2024-05-01T21:37:26+09:00,practice,a.ksd,あいうえお,60000,0,0,,0.0,time_up,,"
+              "\"れんしゅう, その1\",2000,1,0,100.0,30.0,60.0,abandoned,,abandoned\r\n"
+              "3,2024-05-01T21:37:26+09:00,practice,a.ksd,あいうえお,60000,0,0,,0.0,0.0,time_up,,"
               "時間切れ\r\n");
 
     const std::string out = dir.path("書き出し.csv");
