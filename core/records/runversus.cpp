@@ -68,6 +68,14 @@ RunVersus runVersus(const RunPace &now, std::span<const RunPace> earlier)
     return out;
 }
 
+RunPace paceOf(const RunLog &log)
+{
+    const int hits = log.keyCount() - log.missCount();
+    return {keysPerMinuteOf(hits, log.durationMs()),
+            keysPerMinuteOf(log.characterCount(), log.durationMs()),
+            hitRateOf(log.keyCount(), log.missCount())};
+}
+
 std::vector<std::string> weakestOfRun(std::span<const KeyEvent> keys, std::size_t limit)
 {
     std::vector<Weakness> all;

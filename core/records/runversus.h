@@ -40,10 +40,20 @@ struct RunVersus
 // earlier: the complete runs before this one, oldest first.
 RunVersus runVersus(const RunPace &now, std::span<const RunPace> earlier);
 
+// A run's own figures, as the records will keep them.
+RunPace paceOf(const RunLog &log);
+
 // A run's weakest keys or kana, at most limit: the kana where the keys were
 // typed for kana, else the keys; the most missed first, then the slowest
 // (by the mean time of a right press, pauses left out). A run without a
 // miss or a timed key has none.
 std::vector<std::string> weakestOfRun(std::span<const KeyEvent> keys, std::size_t limit = 3);
+
+// What a result tells of a run beside the records.
+struct RunReport
+{
+    RunVersus versus;
+    std::vector<std::string> weakest;
+};
 
 } // namespace ks

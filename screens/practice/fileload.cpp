@@ -13,6 +13,7 @@
 #include "shell/playsounds.h"
 #include "shell/random.h"
 #include "shell/records/keeprun.h"
+#include "shell/records/runreport.h"
 #include "shell/screenhost.h"
 #include "shell/settingsfile.h"
 #include "shell/units.h"
@@ -182,6 +183,9 @@ void FileLoad::createControls()
 
 void FileLoad::Form_Load()
 {
+    std::optional<PracticeShared::Played> again;
+    if (m_shared.again)
+        again = std::move(m_shared.played);
     m_shared = PracticeShared();
     m_run = {};
     const PlayerSettings choices = readPlayerChoices(host(), window());
@@ -201,6 +205,10 @@ void FileLoad::Form_Load()
         if (!m_run.loaded)
             services().dialogs.message(window(), loadProblem, {});
     };
+    if (again && m_run.loaded && m_run.skippedFiles.empty() && m_run.leftOutFiles == 0) {
+        playAgain(*again);
+        return;
+    }
     // Files the list does without are named once, and the others are played.
     if (m_run.skippedFiles.empty() && m_run.leftOutFiles == 0)
         tellNoFiles();
@@ -268,6 +276,31 @@ bool FileLoad::readSelectedFile()
         return false;
     m_run.problemItems = std::move(*items);
     return true;
+}
+
+// The same file (read again: it may have been edited meanwhile) or the same
+// drill, up on the play page and waiting for Return. A file gone since is
+// told as a broken one.
+void FileLoad::playAgain(const PracticeShared::Played &played)
+{
+    if (played.drill) {
+        m_run.drill = played.drill;
+        m_run.selectedFile = 0;
+    } else {
+        const auto found = std::find(m_run.fileNames.begin(), m_run.fileNames.end(), played.path);
+        if (found == m_run.fileNames.end()) {
+            fail();
+            return;
+        }
+        m_run.selectedFile = static_cast<qint16>(found - m_run.fileNames.begin() + 1);
+    }
+    if (!readSelectedFile()) {
+        fail();
+        return;
+    }
+    showHeader();
+    if (!prepareRun())
+        fail();
 }
 
 // Made once a visit, so stepping past it and back shows the same drill.
@@ -379,6 +412,9 @@ void FileLoad::Form_Unload()
             m_run.log->finish(m_shared.Stage == PracticeStage::Done ? RunEnd::Finished
                                                                     : RunEnd::TimeUp,
                               services().clock.now(), std::nullopt, Kekka::verdictWord(m_shared));
+            m_shared.report = reportRun(services().records, *m_run.log);
+            m_shared.played = {selectedPath(),
+                               drillSelected() ? m_run.drill : std::optional<PracticeDrill>()};
         }
         keepRun(services().records, services().dialogs, appDir(), *m_run.log);
     }

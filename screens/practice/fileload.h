@@ -51,6 +51,7 @@ private:
     QString loadSettingsAndFiles();
     bool readSelectedFile();
     bool readDrill();
+    void playAgain(const PracticeShared::Played &played);
     bool drillSelected() const { return m_run.selectedFile == 0; }
     // The selected file's path; the drill's stands in the practice folder.
     std::string selectedPath() const;

@@ -1,6 +1,8 @@
 #include "kekka.h"
 
 #include "shell/screenhost.h"
+#include "shell/playerchoices.h"
+#include "shell/resultstrip.h"
 #include "shell/units.h"
 
 #include <cmath>
@@ -22,6 +24,7 @@ void Kekka::createControls()
     Coment = addBubble({QStringLiteral("Shape1"), 1, {3000, 4680, 5295, 1335}},
                        {QStringLiteral("Coment"), {3120, 4800, 5055, 1095}}, 12, true, Panel3);
     Coment->setCaption(QStringLiteral("Label1"));
+    Strip = add<ResultStrip>(QStringLiteral("Strip"), {0, 7200, 9600, 0});
     Timer1 = addTimer(QStringLiteral("Timer1"), 300, true, [this] { Timer1_Timer(); });
 }
 
@@ -62,7 +65,12 @@ std::string Kekka::verdictWord(const PracticeShared &run)
 
 void Kekka::Form_Load()
 {
-    Panel3->setGeometry(client()->rect());
+    m_shared.again = false;
+    const bool strip = readPlayerChoices(host(), window()).resultRecords;
+    setClientSize(
+        9600, 7200 + placeResultStrip(*Strip, m_shared.report, strip, QStringLiteral("スペース")) *
+                         kTwipsPerPixel);
+    Panel3->setGeometry(playArea());
     keyLock = 1;
     verdicts = {
         QStringLiteral("残念ながら時間切れです。今度はもっと早く打ち込んでいって下さい。"),
@@ -119,8 +127,12 @@ void Kekka::closeIfReady()
         host().unload(*this);
 }
 
-void Kekka::Form_KeyDown(int &, int)
+void Kekka::Form_KeyDown(int &keyCode, int)
 {
+    if (keyCode == KeyCode::Space && Strip->isVisible() && keyLock == 2) {
+        keyCode = 0;
+        m_shared.again = true;
+    }
     closeIfReady();
 }
 

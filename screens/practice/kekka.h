@@ -2,6 +2,7 @@
 
 #include "screens/practice/practiceshared.h"
 #include "screens/screennames.h"
+#include "shell/resultstrip.h"
 #include "shell/screen.h"
 
 #include <array>
@@ -10,11 +11,13 @@
 namespace ks {
 
 // The end of a practice run: the hit rate and the instructor's verdict, or
-// the time-out. After a short lock any key goes back to a fresh selection page.
+// the time-out. After a short lock any key goes back to a fresh selection
+// page; where the strip under it shows the run against the records, Space
+// plays the same file again.
 class Kekka final : public Screen
 {
 public:
-    Kekka(ScreenHost &host, const PracticeShared &shared)
+    Kekka(ScreenHost &host, PracticeShared &shared)
         : Screen(host, ScreenName::Kekka), m_shared(shared)
     {}
 
@@ -44,8 +47,9 @@ private:
     void Timer1_Timer();
     void closeIfReady();
 
-    const PracticeShared &m_shared;
+    PracticeShared &m_shared;
     Panel *Panel3 = nullptr;
+    ResultStrip *Strip = nullptr; // the run against the player's records
     Label *Label1 = nullptr;
     Label *Saigo = nullptr;
     Image *Image2 = nullptr;

@@ -1,6 +1,13 @@
 #pragma once
 
+#include "core/records/runversus.h"
+#include "screens/practice/drill.h"
+
 #include <QtGlobal>
+
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace ks {
 
@@ -24,6 +31,18 @@ struct PracticeShared
     PracticeStage Stage = PracticeStage::Selecting;
     float Miss = 0; // wrong keys
     float Tipe = 0; // every key judged
+
+    // The run beside the player's records, for the strip under the result.
+    std::optional<RunReport> report;
+    // What was played, so the result's key can play it again: the file, or
+    // the drill as it was made.
+    struct Played
+    {
+        std::string path;
+        std::optional<PracticeDrill> drill;
+    };
+    std::optional<Played> played;
+    bool again = false; // set by the result: the practice screen opens on played
 };
 
 } // namespace ks

@@ -3,6 +3,7 @@
 #include "core/records/kanaconfidence.h"
 #include "core/records/runlog.h"
 #include "core/records/runstats.h"
+#include "core/records/runversus.h"
 #include "schema.h"
 #include "sidefiles.h"
 #include "shell/clock.h"
@@ -102,6 +103,9 @@ public:
     // count runs, newest first, after skipping the newest skip: a page of
     // the history.
     std::optional<std::vector<RunSummary>> latestRuns(int skip, int count) noexcept;
+    // The figures of a subject's complete runs, oldest first: what a result
+    // sets the run just played against.
+    std::optional<std::vector<RunPace>> subjectPaces(const Subject &subject) noexcept;
     // The keys of the latest count runs.
     std::optional<std::vector<KeyEvent>> keysOfLatestRuns(int count) noexcept;
     // Each kana's figures in each of the latest count runs typed in kana

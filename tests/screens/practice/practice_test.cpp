@@ -4,6 +4,7 @@
 #include "core/textfile.h"
 #include "screens/practice/fileload.h"
 #include "shell/records/records.h"
+#include "shell/resultstrip.h"
 #include "shell/units.h"
 #include "support/gamefixture.h"
 
@@ -1041,6 +1042,83 @@ TEST_F(PracticeTest, TheResultLocksKeysThenReturnsToAFreshSelection)
 }
 
 // ---------------------------------------------------------------- records and spellings
+
+// ---------------------------------------------------------------- the result against the records
+
+// The first run of a file stands alone; the second is told against it, ▲ or
+// ▼ by how it compares, with its weakest kana. Space plays the same file
+// again at once: the play page, waiting for Return.
+TEST_F(PracticeTest, TheResultIsToldAgainstTheRecordsAndSpacePlaysAgain)
+{
+    writeFile("a.ksd", Header());
+    writeFile("b.ksd", Header());
+    startRun();
+    type("aka");
+    clock.advance(700);
+    type("ika");
+    clock.advance(500);
+    ASSERT_TRUE(screen(ScreenName::Kekka).isShown());
+    const ResultStrip &strip = control<ResultStrip>(ScreenName::Kekka, "Strip");
+    ASSERT_TRUE(strip.isVisible());
+    EXPECT_EQ(strip.geometry(), QRect(0, 480, 640, ResultStrip::kHeight));
+    EXPECT_EQ(screen(ScreenName::Kekka).window()->height(), 480 + ResultStrip::kHeight);
+    ASSERT_EQ(strip.rows().size(), 6);
+    EXPECT_TRUE(strip.rows()[1].startsWith("打/分 ") && strip.rows()[1].endsWith(" — —"))
+        << strip.rows()[1].toStdString();
+    EXPECT_TRUE(strip.rows()[2].startsWith("文字/分 ")) << strip.rows()[2].toStdString();
+    EXPECT_EQ(strip.rows()[3], "命中率 100.0% — —");
+    EXPECT_EQ(strip.rows()[5], "スペース：もう一度");
+    const QString firstPace = strip.rows()[1].section(' ', 1, 1);
+
+    clock.advance(300);
+    press(Qt::Key_Space, " ");
+    ASSERT_TRUE(screen(ScreenName::FileLoad).isShown());
+    ASSERT_EQ(stage(), PracticeStage::Prepared);
+    EXPECT_EQ(fl("LabNum"), "1/2");
+    press(Qt::Key_Return, "\r");
+    clock.advance(200);
+    type("akx"); // a miss, and slower
+    clock.advance(1500);
+    type("a");
+    clock.advance(700);
+    type("ika");
+    clock.advance(500);
+    ASSERT_TRUE(screen(ScreenName::Kekka).isShown());
+    const ResultStrip &second = control<ResultStrip>(ScreenName::Kekka, "Strip");
+    const QStringList pace = second.rows()[1].split(' ');
+    ASSERT_EQ(pace.size(), 5) << second.rows()[1].toStdString();
+    EXPECT_EQ(pace[2], firstPace); // the best
+    EXPECT_EQ(pace[3], firstPace); // the average of one
+    EXPECT_TRUE(pace[4].startsWith("▼")) << pace[4].toStdString();
+    EXPECT_EQ(second.rows()[3], "命中率 85.7% 100.0% 100.0% ▼14.3%");
+    EXPECT_TRUE(second.rows()[4].startsWith("苦手　か")) << second.rows()[4].toStdString();
+
+    // Any other key goes back to the selection page, as it always did.
+    clock.advance(300);
+    press(Qt::Key_A, "a");
+    ASSERT_TRUE(screen(ScreenName::FileLoad).isShown());
+    EXPECT_EQ(stage(), PracticeStage::Selecting);
+}
+
+// With the strip off the result is as it always was: no strip, a window of
+// 640 × 480, and Space goes back to the selection page like any key.
+TEST_F(PracticeTest, WithTheStripOffTheResultIsAsBefore)
+{
+    dir.write("keystorm.ini", "[results]\r\nrecords=off\r\n");
+    writeFile("a.ksd", Header());
+    startRun();
+    type("aka");
+    clock.advance(700);
+    type("ika");
+    clock.advance(500);
+    ASSERT_TRUE(screen(ScreenName::Kekka).isShown());
+    EXPECT_FALSE(control<ResultStrip>(ScreenName::Kekka, "Strip").isVisible());
+    EXPECT_EQ(screen(ScreenName::Kekka).window()->height(), 480);
+    clock.advance(300);
+    press(Qt::Key_Space, " ");
+    ASSERT_TRUE(screen(ScreenName::FileLoad).isShown());
+    EXPECT_EQ(stage(), PracticeStage::Selecting);
+}
 
 // Each run is kept with the kana of every key: played through with its
 // verdict, left with Esc as abandoned. A file confirmed but never started is
