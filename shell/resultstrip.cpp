@@ -37,7 +37,7 @@ ResultStrip::ResultStrip(QWidget *parent, const QString &name, int index)
     hide();
 }
 
-void ResultStrip::setReport(const RunReport &report, const QString &againKey)
+void ResultStrip::setReport(const RunReport &report)
 {
     const auto row = [](const QString &name, const FigureVersus &f, bool percent) {
         Row r{name,
@@ -65,7 +65,7 @@ void ResultStrip::setReport(const RunReport &report, const QString &againKey)
         weak << QString::fromStdString(w);
     m_weakest = weak.isEmpty() ? QStringLiteral("苦手　なし")
                                : QStringLiteral("苦手　") + weak.join(QStringLiteral("　"));
-    m_again = againKey + QStringLiteral("：もう一度");
+    m_again = QChar(kAgainKey) + QStringLiteral("：もう一度");
 
     m_rows.clear();
     m_rows << QStringLiteral("今回 最高 平均");
@@ -75,14 +75,13 @@ void ResultStrip::setReport(const RunReport &report, const QString &againKey)
     update();
 }
 
-int placeResultStrip(ResultStrip &strip, const std::optional<RunReport> &report, bool on,
-                     const QString &againKey)
+int placeResultStrip(ResultStrip &strip, const std::optional<RunReport> &report, bool on)
 {
     if (!on || !report) {
         strip.hide();
         return 0;
     }
-    strip.setReport(*report, againKey);
+    strip.setReport(*report);
     const QRect area = Screen::playArea();
     strip.setGeometry(area.left(), area.bottom() + 1, area.width(), ResultStrip::kHeight);
     strip.show();

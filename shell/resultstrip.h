@@ -21,7 +21,7 @@ public:
 
     static constexpr int kHeight = 76;
 
-    void setReport(const RunReport &report, const QString &againKey);
+    void setReport(const RunReport &report);
 
     // The strip's lines as it prints them, for the state dump and tests.
     const QStringList &rows() const { return m_rows; }
@@ -43,10 +43,14 @@ private:
     QStringList m_rows;
 };
 
+// The key that plays the same course, file or mission again from a result
+// with the strip: R, for リトライ. Every key used to leave a result, and
+// players press Space or Return for that, so neither is taken.
+inline constexpr int kAgainKey = 'R';
+
 // Puts the strip under the 640 × 480 play area with the report, when there
 // is one and the player keeps the strip on; hides it otherwise. The strip's
 // height in pixels, 0 when hidden: what the window grows by.
-int placeResultStrip(ResultStrip &strip, const std::optional<RunReport> &report, bool on,
-                     const QString &againKey);
+int placeResultStrip(ResultStrip &strip, const std::optional<RunReport> &report, bool on);
 
 } // namespace ks

@@ -67,9 +67,7 @@ void Kekka::Form_Load()
 {
     m_shared.again = false;
     const bool strip = readPlayerChoices(host(), window()).resultRecords;
-    setClientSize(
-        9600, 7200 + placeResultStrip(*Strip, m_shared.report, strip, QStringLiteral("スペース")) *
-                         kTwipsPerPixel);
+    setClientSize(9600, 7200 + placeResultStrip(*Strip, m_shared.report, strip) * kTwipsPerPixel);
     Panel3->setGeometry(playArea());
     keyLock = 1;
     verdicts = {
@@ -129,7 +127,7 @@ void Kekka::closeIfReady()
 
 void Kekka::Form_KeyDown(int &keyCode, int)
 {
-    if (keyCode == KeyCode::Space && Strip->isVisible() && keyLock == 2) {
+    if (keyCode == kAgainKey && Strip->isVisible() && keyLock == 2) {
         keyCode = 0;
         m_shared.again = true;
     }

@@ -12,7 +12,7 @@ namespace ks {
 
 // The end of a practice run: the hit rate and the instructor's verdict, or
 // the time-out. After a short lock any key goes back to a fresh selection
-// page; where the strip under it shows the run against the records, Space
+// page; where the strip under it shows the run against the records, R
 // plays the same file again.
 class Kekka final : public Screen
 {

@@ -11,6 +11,7 @@
 #include "shell/playerchoices.h"
 #include "shell/playsounds.h"
 #include "shell/records/keeprun.h"
+#include "shell/records/runreport.h"
 #include "shell/random.h"
 #include "shell/screenhost.h"
 #include "shell/settingsfile.h"
@@ -151,6 +152,8 @@ void Fight::Form_Load()
     RandomSource &random = services().random;
     random.seedFromClock();
     m_run = {};
+    m_shared.report.reset();
+    m_shared.again = false;
     m_run.rules = MissionRules::forStage(n());
     const PlayerSettings choices = readPlayerChoices(host(), window());
     m_run.spelling = choices.spelling;
@@ -251,7 +254,19 @@ void Fight::Form_Unload()
     if (m_run.log)
         keepRun(services().records, services().dialogs, appDir(), *m_run.log);
     m_run.guide.keepOwnSpellings();
-    host().show(ScreenName::Kidou);
+    // Playing again, the result brings the battle back itself.
+    if (!m_shared.again)
+        host().show(ScreenName::Kidou);
+}
+
+// After a result: the menu, or the same mission afresh when the result's key
+// asked for it (a screen cannot show itself while it unloads).
+void Fight::leaveAfterResult()
+{
+    const bool again = m_shared.again;
+    host().unload(*this);
+    if (again)
+        host().show(ScreenName::Fight);
 }
 
 // ---------------------------------------------------------------- what the battle shows
@@ -515,7 +530,7 @@ void Fight::lose()
     keepFinishedRun();
     LimitT->setEnabled(false);
     Ongaku->stop();
-    host().showModal(ScreenName::Incomplete, [this] { host().unload(*this); });
+    host().showModal(ScreenName::Incomplete, [this] { leaveAfterResult(); });
 }
 
 void Fight::LimitT_Timer()
@@ -554,6 +569,7 @@ void Fight::keepFinishedRun()
 {
     if (!m_run.log)
         return;
+    m_shared.report = reportRun(services().records, *m_run.log);
     keepRun(services().records, services().dialogs, appDir(), *m_run.log);
     m_run.log.reset();
 }
@@ -572,6 +588,12 @@ void Fight::MatoT1_Timer()
     case AfterSecond::WonWithCredits:
         win();
         host().showModal(ScreenName::Complete, [this] {
+            // Space on the result plays the mission again, the credits left
+            // for the next win.
+            if (m_shared.again) {
+                leaveAfterResult();
+                return;
+            }
             host().showModal(ScreenName::Ending, [this] { host().unload(*this); });
             // The credits are taller and borderless: the battle's frame
             // would show around them.
@@ -582,7 +604,7 @@ void Fight::MatoT1_Timer()
     case AfterSecond::Won:
         win();
         m_run.battleState = BattleState::Won;
-        host().showModal(ScreenName::Complete, [this] { host().unload(*this); });
+        host().showModal(ScreenName::Complete, [this] { leaveAfterResult(); });
         return;
     case AfterSecond::NextWord:
         break;

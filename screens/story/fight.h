@@ -71,6 +71,7 @@ private:
     void comment(int group);
     void lose();
     void keepFinishedRun();
+    void leaveAfterResult();
     void win();
     void MatoT1_Timer();
     void Matot2_Timer();

@@ -1,6 +1,7 @@
 #include "missionresult.h"
 
 #include "screens/screennames.h"
+#include "shell/playerchoices.h"
 #include "shell/random.h"
 #include "shell/screenhost.h"
 #include "shell/units.h"
@@ -9,7 +10,7 @@
 
 namespace ks {
 
-MissionResult::MissionResult(ScreenHost &host, const StoryShared &shared, bool won)
+MissionResult::MissionResult(ScreenHost &host, StoryShared &shared, bool won)
     : Screen(host, won ? ScreenName::Complete : ScreenName::Incomplete), m_shared(shared),
       m_won(won)
 {}
@@ -33,11 +34,15 @@ void MissionResult::createControls()
                               : QStringLiteral("ダメだな。まだまだ修行がたりん。次はちゃんと作戦を"
                                                "遂行できるように、練習をつんどけ。"));
     Timer1 = addTimer(QStringLiteral("Timer1"), 300, true, [this] { Timer1_Timer(); });
+    Strip = add<ResultStrip>(QStringLiteral("Strip"), {0, 7200, 9600, 0});
 }
 
 void MissionResult::Form_Load()
 {
     keyLock = 0;
+    m_shared.again = false;
+    const bool strip = readPlayerChoices(host(), window()).resultRecords;
+    setClientSize(9600, 7200 + placeResultStrip(*Strip, m_shared.report, strip) * kTwipsPerPixel);
     AssetStore &assets = services().assets;
     if (!m_won) {
         Image1->setPicture(assets.picture(QStringLiteral("forest_miss")));
@@ -85,10 +90,15 @@ void MissionResult::Timer1_Timer()
     traceReady();
 }
 
-void MissionResult::Form_KeyDown(int &, int)
+void MissionResult::Form_KeyDown(int &keyCode, int)
 {
-    if (keyLock == 2)
-        host().unload(*this);
+    if (keyLock != 2)
+        return;
+    if (keyCode == kAgainKey && Strip->isVisible()) {
+        keyCode = 0;
+        m_shared.again = true;
+    }
+    host().unload(*this);
 }
 
 } // namespace ks

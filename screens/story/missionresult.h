@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/story/storyshared.h"
+#include "shell/resultstrip.h"
 #include "shell/screen.h"
 
 #include <array>
@@ -14,7 +15,7 @@ namespace ks {
 class MissionResult final : public Screen
 {
 public:
-    MissionResult(ScreenHost &host, const StoryShared &shared, bool won);
+    MissionResult(ScreenHost &host, StoryShared &shared, bool won);
 
     void Form_Load() override;
     void Form_KeyDown(int &keyCode, int shift) override;
@@ -25,7 +26,8 @@ protected:
 private:
     void Timer1_Timer();
 
-    const StoryShared &m_shared;
+    StoryShared &m_shared;
+    ResultStrip *Strip = nullptr; // the battle against the player's records
     bool m_won;
     Image *Image1 = nullptr;
     Label *KomentG = nullptr;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/records/runversus.h"
+
 #include <QtGlobal>
+
+#include <optional>
 
 namespace ks {
 
@@ -10,6 +14,9 @@ namespace ks {
 struct StoryShared
 {
     qint16 Stage = 0;
+    // The battle beside the player's records, for the strip under its result.
+    std::optional<RunReport> report;
+    bool again = false; // set by the result: the same mission again
 };
 
 } // namespace ks

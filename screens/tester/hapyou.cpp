@@ -5,6 +5,7 @@
 #include "screens/screennames.h"
 #include "screens/tester/ratingstyle.h"
 #include "shell/dialogs.h"
+#include "shell/playerchoices.h"
 #include "shell/screenhost.h"
 #include "shell/settingsfile.h"
 #include "shell/units.h"
@@ -77,11 +78,15 @@ void Hapyou::createControls()
     Kao = add<Image>(QStringLiteral("Kao"), {360, m_course == 1 ? 4680 : 4800, 2250, 2250});
 
     Timer1 = addTimer(QStringLiteral("Timer1"), 1000, true, [this] { Timer1_Timer(); });
+    Strip = add<ResultStrip>(QStringLiteral("Strip"), {0, 7200, 9600, 0});
 }
 
 void Hapyou::Form_Load()
 {
     closeReady = false;
+    m_shared.again = false;
+    const bool strip = readPlayerChoices(host(), window()).resultRecords;
+    setClientSize(9600, 7200 + placeResultStrip(*Strip, m_shared.report, strip) * kTwipsPerPixel);
     const SettingsFile settings(appDir());
     Result<SettingsLines> lines = settings.read(kSettingsCapacityWide);
     const bool haveSettings = lines.ok();
@@ -165,8 +170,12 @@ void Hapyou::closeIfReady()
         host().unload(*this);
 }
 
-void Hapyou::Form_KeyDown(int &, int)
+void Hapyou::Form_KeyDown(int &keyCode, int)
 {
+    if (keyCode == kAgainKey && Strip->isVisible() && closeReady) {
+        keyCode = 0;
+        m_shared.again = true;
+    }
     closeIfReady();
 }
 

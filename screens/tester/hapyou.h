@@ -1,6 +1,7 @@
 #pragma once
 
 #include "screens/tester/speedtestshared.h"
+#include "shell/resultstrip.h"
 #include "shell/screen.h"
 #include "core/settings.h"
 
@@ -39,6 +40,7 @@ private:
     Label *Coment = nullptr;
     Image *Kao = nullptr;
     TimerControl *Timer1 = nullptr;
+    ResultStrip *Strip = nullptr; // the run against the player's records
 
     SettingsLines settingsLines;
     std::array<QString, 9> verdictLines;

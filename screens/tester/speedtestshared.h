@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/records/runversus.h"
 #include "core/speedtestrules.h"
 
 #include <QtGlobal>
+
+#include <optional>
 
 namespace ks {
 
@@ -17,6 +20,9 @@ struct SpeedTestShared
     // The results could not read settei.dat: the player has been told, and
     // the course screen, which needs the file, is skipped for the menu.
     bool settingsLost = false;
+    // The run beside the player's records, for the strip under the results.
+    std::optional<RunReport> report;
+    bool again = false; // set by the results: the same course again
 };
 
 } // namespace ks

@@ -5,6 +5,7 @@
 #include "shell/playerchoices.h"
 #include "shell/playsounds.h"
 #include "shell/records/keeprun.h"
+#include "shell/records/runreport.h"
 #include "shell/random.h"
 #include "shell/screenhost.h"
 #include "shell/settingsfile.h"
@@ -113,6 +114,8 @@ void Tester2::Form_Load()
     m_run = {};
     m_shared.counts = RatingCounts();
     m_shared.settingsLost = false;
+    m_shared.report.reset();
+    m_shared.again = false;
     // Letters have no reading: only the keyboard comes here.
     PlayerSettings choices = readPlayerChoices(host(), window());
     choices.readingLine = false;
@@ -308,8 +311,10 @@ void Tester2::Form_Unload()
 {
     // A run left with Esc is kept as abandoned; one never started is none.
     if (m_run.log) {
-        if (m_run.runState == RunState::TimeUp)
+        if (m_run.runState == RunState::TimeUp) {
             m_run.log->finish(RunEnd::Finished, services().clock.now(), m_shared.counts.total());
+            m_shared.report = reportRun(services().records, *m_run.log);
+        }
         keepRun(services().records, services().dialogs, appDir(), *m_run.log);
     }
     if (m_run.runState != RunState::TimeUp) {
@@ -325,7 +330,9 @@ void Tester2::Form_Unload()
     host().showModal(seconds == 30 ? ScreenName::Hapyou1 : ScreenName::Hapyou2, [this] {
         // Results that could not read the settings have said so; the course
         // screen would only fail on the same file.
-        host().show(m_shared.settingsLost ? ScreenName::Kidou : ScreenName::Tester1);
+        host().show(m_shared.settingsLost ? ScreenName::Kidou
+                    : m_shared.again      ? ScreenName::Tester2
+                                          : ScreenName::Tester1);
     });
 }
 

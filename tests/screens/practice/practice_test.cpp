@@ -1046,9 +1046,9 @@ TEST_F(PracticeTest, TheResultLocksKeysThenReturnsToAFreshSelection)
 // ---------------------------------------------------------------- the result against the records
 
 // The first run of a file stands alone; the second is told against it, ▲ or
-// ▼ by how it compares, with its weakest kana. Space plays the same file
-// again at once: the play page, waiting for Return.
-TEST_F(PracticeTest, TheResultIsToldAgainstTheRecordsAndSpacePlaysAgain)
+// ▼ by how it compares, with its weakest kana. R plays the same file again
+// at once: the play page, waiting for Return.
+TEST_F(PracticeTest, TheResultIsToldAgainstTheRecordsAndRPlaysAgain)
 {
     writeFile("a.ksd", Header());
     writeFile("b.ksd", Header());
@@ -1067,11 +1067,11 @@ TEST_F(PracticeTest, TheResultIsToldAgainstTheRecordsAndSpacePlaysAgain)
         << strip.rows()[1].toStdString();
     EXPECT_TRUE(strip.rows()[2].startsWith("文字/分 ")) << strip.rows()[2].toStdString();
     EXPECT_EQ(strip.rows()[3], "命中率 100.0% — —");
-    EXPECT_EQ(strip.rows()[5], "スペース：もう一度");
+    EXPECT_EQ(strip.rows()[5], "R：もう一度");
     const QString firstPace = strip.rows()[1].section(' ', 1, 1);
 
     clock.advance(300);
-    press(Qt::Key_Space, " ");
+    press(Qt::Key_R, "r");
     ASSERT_TRUE(screen(ScreenName::FileLoad).isShown());
     ASSERT_EQ(stage(), PracticeStage::Prepared);
     EXPECT_EQ(fl("LabNum"), "1/2");
@@ -1101,7 +1101,7 @@ TEST_F(PracticeTest, TheResultIsToldAgainstTheRecordsAndSpacePlaysAgain)
 }
 
 // With the strip off the result is as it always was: no strip, a window of
-// 640 × 480, and Space goes back to the selection page like any key.
+// 640 × 480, and R goes back to the selection page like any key.
 TEST_F(PracticeTest, WithTheStripOffTheResultIsAsBefore)
 {
     dir.write("keystorm.ini", "[results]\r\nrecords=off\r\n");
@@ -1115,7 +1115,7 @@ TEST_F(PracticeTest, WithTheStripOffTheResultIsAsBefore)
     EXPECT_FALSE(control<ResultStrip>(ScreenName::Kekka, "Strip").isVisible());
     EXPECT_EQ(screen(ScreenName::Kekka).window()->height(), 480);
     clock.advance(300);
-    press(Qt::Key_Space, " ");
+    press(Qt::Key_R, "r");
     ASSERT_TRUE(screen(ScreenName::FileLoad).isShown());
     EXPECT_EQ(stage(), PracticeStage::Selecting);
 }

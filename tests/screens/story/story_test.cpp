@@ -7,6 +7,7 @@
 #include "screens/story/missiontexts.h"
 #include "support/romajilines.h"
 #include "shell/records/records.h"
+#include "shell/resultstrip.h"
 #include "support/gamefixture.h"
 
 #include <algorithm>
@@ -990,6 +991,35 @@ TEST_F(StoryTest, TheCreditsWithABrokenSettingsFileGoBackToTheMenu)
 }
 
 // ---------------------------------------------------------------- records and spellings
+
+// Mission Complete shows the battle against the earlier ones of the same
+// mission, and R fights it again at once: the battle, waiting for Return.
+TEST_F(StoryTest, TheResultIsToldAgainstTheRecordsAndRFightsAgain)
+{
+    openMission(0);
+    for (int round = 0; round < 2; ++round) {
+        start();
+        for (int walker = 0; walker < 5; ++walker) {
+            typeWord();
+            clock.advance(1000);
+        }
+        ASSERT_TRUE(screen(ScreenName::Complete).isShown());
+        const ResultStrip &strip = control<ResultStrip>(ScreenName::Complete, "Strip");
+        ASSERT_TRUE(strip.isVisible());
+        ASSERT_EQ(strip.rows().size(), 6);
+        EXPECT_EQ(strip.rows()[3],
+                  round == 0 ? "命中率 100.0% — —" : "命中率 100.0% 100.0% 100.0% ▲0.0%");
+        EXPECT_EQ(strip.rows()[2].split(' ').size(), round == 0 ? 4 : 5)
+            << strip.rows()[2].toStdString(); // 文字/分, with its change the second time
+        clock.advance(600);
+        press(Qt::Key_R, "r");
+        EXPECT_FALSE(screen(ScreenName::Complete).isLoaded());
+        ASSERT_TRUE(screen(ScreenName::Fight).isShown()) << round;
+        EXPECT_EQ(n(), 0);
+    }
+    press(Qt::Key_Escape, "\x1b");
+    EXPECT_TRUE(screen(ScreenName::Kidou).isShown());
+}
 
 // Every battle begun is kept: won, lost or left with Esc, each key with the
 // kana it was typed for. A battle left before its Return is none.

@@ -2,6 +2,7 @@
 #include "screens/tester/hapyou.h"
 #include "screens/tester/tester1.h"
 #include "screens/tester/tester2.h"
+#include "shell/resultstrip.h"
 #include "shell/records/records.h"
 #include "shell/screenwindow.h"
 #include "support/hostfixture.h"
@@ -409,6 +410,37 @@ TEST_F(TesterTest, EscDuringTheRunGoesToTheMenuWithoutResults)
     EXPECT_TRUE(screen("Kidou").isShown());
     EXPECT_FALSE(screen("Hapyou1").isLoaded());
     EXPECT_EQ(dir.read("settei.dat"), kFreshSettings);
+}
+
+// The results of a course played before show the run against it, and R
+// starts the same course again: the run's screen, waiting for Return.
+TEST_F(TesterTest, TheResultsAreToldAgainstTheRecordsAndRPlaysAgain)
+{
+    for (int round = 0; round < 2; ++round) {
+        if (round == 0)
+            startRun(2);
+        else {
+            press(Qt::Key_Return, "\r");
+            clock.advance(60);
+            ASSERT_EQ(run().state(), Tester2::RunState::Typing);
+        }
+        clock.advance(200);
+        type(round == 0 ? "ab" : "a");
+        clock.advance(60000);
+        ASSERT_TRUE(screen("Hapyou2").isShown());
+        const ResultStrip &strip = control<ResultStrip>("Hapyou2", "Strip");
+        ASSERT_TRUE(strip.isVisible());
+        ASSERT_EQ(strip.rows().size(), 6);
+        EXPECT_EQ(strip.rows()[3],
+                  round == 0 ? "命中率 50.0% — —" : "命中率 100.0% 50.0% 50.0% ▲50.0%");
+        // The key missed is the one that was due: b was typed for an a.
+        EXPECT_EQ(strip.rows()[4], "苦手　a");
+        clock.advance(1000);
+        press(Qt::Key_R, "r");
+        ASSERT_TRUE(screen("Tester2").isShown()) << round;
+        EXPECT_EQ(run().state(), Tester2::RunState::Waiting);
+        EXPECT_EQ(caption("Tester2", "Lim"), "60");
+    }
 }
 
 // Every run started is kept: played to its end with its points, left with
