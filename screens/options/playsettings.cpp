@@ -25,7 +25,7 @@ void PlaySettings::createControls()
 {
     setCaption(QStringLiteral("プレイ設定"));
     setBorder(Border::Dialog);
-    setClientSize(602 * kTwipsPerPixel, 470 * kTwipsPerPixel);
+    setClientSize(602 * kTwipsPerPixel, 526 * kTwipsPerPixel);
 
     const auto frame = [this](const QString &name, int top, int height, const QString &title) {
         auto *f = add<Frame>(name, px(8, top, kFrameWidth, height));
@@ -94,9 +94,13 @@ void PlaySettings::createControls()
     addLabel({QStringLiteral("ScaleNote"), px(270, 20, 300, 22)},
              QStringLiteral("次に起動したときから変わります。"), {9}, size);
 
-    Ok = add<Button>(QStringLiteral("Ok"), px(390, 434, 96, 28));
+    Frame *results = frame(QStringLiteral("Frame8"), 428, 50, QStringLiteral("結果"));
+    Records = add<CheckBox>(QStringLiteral("Records"), px(16, 20, 560, 22), results);
+    Records->setText(QStringLiteral("結果の下に、今までの記録との比べと苦手を出す（Rでもう一度）"));
+
+    Ok = add<Button>(QStringLiteral("Ok"), px(390, 490, 96, 28));
     Ok->setText(QStringLiteral("OK"));
-    No = add<Button>(QStringLiteral("No"), px(496, 434, 98, 28));
+    No = add<Button>(QStringLiteral("No"), px(496, 490, 98, 28));
     No->setText(QStringLiteral("キャンセル"));
     onClick(Ok, [this] { Ok_Click(); });
     onClick(No, [this] { No_Click(); });
@@ -129,6 +133,7 @@ void PlaySettings::show(const PlayerSettings &settings)
     KeyGuide->setValue(settings.keyboardGuide ? 1 : 0);
     RomaGuide[static_cast<std::size_t>(settings.romajiGuide)]->setChecked(true);
     Reading->setValue(settings.readingLine ? 1 : 0);
+    Records->setValue(settings.resultRecords ? 1 : 0);
     GuideSpell[static_cast<std::size_t>(settings.guideSpelling)]->setChecked(true);
     // Set before the handlers can hear it: loading is no change.
     const QSignalBlocker effects(EffectVol);
@@ -150,6 +155,7 @@ PlayerSettings PlaySettings::chosen() const
             settings.romajiGuide = static_cast<RomajiGuide>(i);
     }
     settings.readingLine = Reading->value() == 1;
+    settings.resultRecords = Records->value() == 1;
     settings.guideSpelling = GuideSpell[1]->isChecked() ? GuideSpelling::Own : GuideSpelling::Table;
     settings.effectsVolume = EffectVol->value();
     settings.musicVolume = MusicVol->value();

@@ -40,6 +40,7 @@ private:
     CheckBox *KeyGuide = nullptr;
     std::array<RadioButton *, 3> RomaGuide = {};
     CheckBox *Reading = nullptr;
+    CheckBox *Records = nullptr; // the strip under each result
     std::array<RadioButton *, 2> GuideSpell = {};
     Slider *EffectVol = nullptr;
     Label *EffectPct = nullptr;

@@ -823,12 +823,15 @@ TEST_F(DesktopTest, PlaySettingsAreChosenWithTheKeyboardAlone)
     press("Tab");
     press("Right");
     press("Right"); // 2×
+    press("Tab");
+    press("space"); // no strip under the results
     press("Return");
     front("オプション");
     const std::string ini = readFile(file("keystorm.ini"));
     for (const char *line :
          {"[typing]\r\nspelling=any\r\n", "keyboard=on\r\n", "romaji=after-miss\r\n",
-          "reading=on\r\n", "spelling=own\r\n", "effects=90\r\n", "music=75\r\n", "scale=2\r\n"})
+          "reading=on\r\n", "spelling=own\r\n", "effects=90\r\n", "music=75\r\n", "scale=2\r\n",
+          "[results]\r\nrecords=off\r\n"})
         EXPECT_NE(ini.find(line), std::string::npos) << line << " in\n" << ini;
 
     press("Escape");

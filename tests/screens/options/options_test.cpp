@@ -860,8 +860,8 @@ TEST_F(OptionsTest, PlaySettingsOkWritesAndCancelPutsTheVolumesBack)
             << sound.log.join('\n').toStdString();
         control<Slider>(ScreenName::PlaySettings, QStringLiteral("MusicVol")).setValue(60);
         EXPECT_EQ(sound.musicGain, 60);
-        for (const char *id :
-             {"Spelling(1)", "KeyGuide", "RomaGuide(1)", "Reading", "GuideSpell(1)", "Scale(1)"})
+        for (const char *id : {"Spelling(1)", "KeyGuide", "RomaGuide(1)", "Reading",
+                               "GuideSpell(1)", "Scale(1)", "Records"})
             control<QAbstractButton>(ScreenName::PlaySettings, QString::fromLatin1(id)).click();
         const std::string leaveName = leave;
         if (leaveName == "No" || leaveName == "Ok")
@@ -879,7 +879,7 @@ TEST_F(OptionsTest, PlaySettingsOkWritesAndCancelPutsTheVolumesBack)
                       before + "\r\n[typing]\r\nspelling=any\r\n\r\n[guide]\r\nkeyboard=on\r\n"
                                "romaji=after-miss\r\nreading=on\r\nspelling=own\r\n\r\n"
                                "[sound]\r\neffects=30\r\nmusic=60\r\n\r\n[window]\r\n"
-                               "scale=1.5\r\n");
+                               "scale=1.5\r\n\r\n[results]\r\nrecords=off\r\n");
         } else {
             EXPECT_EQ(sound.effectsGain, 100);
             EXPECT_EQ(sound.musicGain, 100);
