@@ -47,8 +47,9 @@ void ResultStrip::setReport(const RunReport &report)
               QString(),
               false};
         if (f.average) {
-            // Rounded as shown, so the mark never disagrees with the figures.
-            const double change = std::round((f.now - *f.average) * 10) / 10;
+            // The difference of the figures as shown, so it adds up on screen.
+            const auto shown = [](double v) { return std::round(v * 10) / 10; };
+            const double change = shown(f.now) - shown(*f.average);
             r.up = change >= 0;
             r.change = (r.up ? QStringLiteral("▲") : QStringLiteral("▼")) +
                        figure(std::abs(change), percent);
