@@ -50,8 +50,11 @@ void ResultStrip::setReport(const RunReport &report)
             // The difference of the figures as shown, so it adds up on screen.
             const auto shown = [](double v) { return std::round(v * 10) / 10; };
             const double change = shown(f.now) - shown(*f.average);
-            r.up = change >= 0;
-            r.change = (r.up ? QStringLiteral("▲") : QStringLiteral("▼")) +
+            r.up = change > 0;
+            r.same = change == 0;
+            r.change = (r.same ? QStringLiteral("±")
+                        : r.up ? QStringLiteral("▲")
+                               : QStringLiteral("▼")) +
                        figure(std::abs(change), percent);
         }
         return r;
@@ -125,7 +128,7 @@ void ResultStrip::paintEvent(QPaintEvent *)
         }
         if (!r.change.isEmpty()) {
             p.setFont(screenFont(9, true));
-            p.setPen(r.up ? kUp : kDown);
+            p.setPen(r.same ? kDim : r.up ? kUp : kDown);
             p.drawText(QRect(kColumns[3], y, kColumns[4] - kColumns[3], kLine),
                        Qt::AlignRight | Qt::AlignVCenter, r.change);
         }

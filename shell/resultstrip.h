@@ -36,6 +36,7 @@ private:
         QString name;
         QString now, best, average, change;
         bool up = false;
+        bool same = false;
     };
     std::vector<Row> m_table;
     QString m_weakest;

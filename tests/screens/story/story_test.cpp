@@ -1008,7 +1008,7 @@ TEST_F(StoryTest, TheResultIsToldAgainstTheRecordsAndRFightsAgain)
         ASSERT_TRUE(strip.isVisible());
         ASSERT_EQ(strip.rows().size(), 6);
         EXPECT_EQ(strip.rows()[3],
-                  round == 0 ? "命中率 100.0% — —" : "命中率 100.0% 100.0% 100.0% ▲0.0%");
+                  round == 0 ? "命中率 100.0% — —" : "命中率 100.0% 100.0% 100.0% ±0.0%");
         EXPECT_EQ(strip.rows()[2].split(' ').size(), round == 0 ? 4 : 5)
             << strip.rows()[2].toStdString(); // 文字/分, with its change the second time
         clock.advance(600);
