@@ -65,6 +65,13 @@ QString hitRateText(const RunSummary &run)
     return QLocale::c().toString(run.hitRate(), 'f', 1) + QStringLiteral("%");
 }
 
+// Runs kept before characters were counted have no 文字/分.
+QString charactersPerMinuteText(const RunSummary &run)
+{
+    const std::optional<double> perMinute = run.charactersPerMinute();
+    return perMinute ? QLocale::c().toString(*perMinute, 'f', 0) : QStringLiteral("—");
+}
+
 QString charText(char32_t c)
 {
     if (c == U' ')
@@ -140,8 +147,8 @@ void Kiroku::createControls()
     // mark; a text still too wide for its column is drawn smaller.
     Table->setColumns({QStringLiteral("日時"), QStringLiteral("モード"), QStringLiteral("内容"),
                        QStringLiteral("打鍵"), QStringLiteral("ミス"), QStringLiteral("命中率"),
-                       QStringLiteral("打/分"), QStringLiteral("結果")},
-                      {80, 64, 152, 42, 38, 58, 46, 130});
+                       QStringLiteral("打/分"), QStringLiteral("文字/分"), QStringLiteral("結果")},
+                      {80, 60, 132, 40, 36, 56, 44, 50, 112});
 
     Empty = addLabel({QStringLiteral("Empty"), px(60, 180, 520, 80)}, QString(),
                      {13, false, Qt::white, QColor(), Align::Center});
@@ -321,7 +328,8 @@ std::vector<QStringList> Kiroku::historyRows(int first, int count)
                             .toString(QStringLiteral("MM/dd HH:mm")),
                         shortModeText(run.mode), m_labels[{run.mode, run.subject}],
                         QString::number(run.keys), QString::number(run.misses), hitRateText(run),
-                        c.toString(run.keysPerMinute(), 'f', 0), resultText(run)});
+                        c.toString(run.keysPerMinute(), 'f', 0), charactersPerMinuteText(run),
+                        resultText(run)});
     }
     return rows;
 }

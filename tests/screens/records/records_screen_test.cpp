@@ -42,6 +42,9 @@ protected:
             log.addKey(U'k', miss ? U'l' : U'k', mode == RunMode::SpeedTest ? "" : "か",
                        durationMs * (i + 1) / (keys + 1));
         }
+        // A letter a right key in the speed test; a kana two keys elsewhere.
+        log.addCharacters(
+            static_cast<std::size_t>((keys - misses) / (mode == RunMode::SpeedTest ? 1 : 2)));
         log.finish(end, durationMs, score, std::move(verdict));
         ASSERT_TRUE(records().save(log).recorded);
         wallClock.ms += 3'600'000;
@@ -130,9 +133,9 @@ TEST_F(KirokuTest, TheHistoryPageListsTheLastRunsFirst)
     };
     const QStringList rows = table().shownRows();
     ASSERT_GE(rows.size(), 5);
-    EXPECT_EQ(rows[0], when(4) + " | 練習 | 01_aiueo.ksd | 20 | 1 | 95.0% | 127 | 中断");
-    EXPECT_EQ(rows[1], when(3) + " | 練習 | 01_aiueo.ksd | 100 | 10 | 90.0% | 90 | 合格");
-    EXPECT_EQ(rows[4], when(0) + " | テスター | 30秒 | 60 | 6 | 90.0% | 108 | 95点");
+    EXPECT_EQ(rows[0], when(4) + " | 練習 | 01_aiueo.ksd | 20 | 1 | 95.0% | 127 | 60 | 中断");
+    EXPECT_EQ(rows[1], when(3) + " | 練習 | 01_aiueo.ksd | 100 | 10 | 90.0% | 90 | 45 | 合格");
+    EXPECT_EQ(rows[4], when(0) + " | テスター | 30秒 | 60 | 6 | 90.0% | 108 | 108 | 95点");
     press(Qt::Key_Right); // round to the first page
     EXPECT_EQ(kiroku().page(), Kiroku::Page::Progress);
 }
@@ -155,13 +158,13 @@ TEST_F(KirokuTest, ALongHistoryIsChartedFromItsLatestRunsAndPagedAsScrolled)
     ASSERT_EQ(kiroku().page(), Kiroku::Page::History);
     EXPECT_EQ(table().rowCount(), runs);
     EXPECT_EQ(table().shownRows().size(), table().visibleRows());
-    EXPECT_TRUE(table().shownRows().front().endsWith(" | 60 | 1 | 98.3% | 118 | 100点"))
+    EXPECT_TRUE(table().shownRows().front().endsWith(" | 60 | 1 | 98.3% | 118 | 118 | 100点"))
         << table().shownRows().front().toStdString();
     ;
     for (int i = 0; i < runs; ++i)
         press(Qt::Key_Down);
     EXPECT_EQ(table().firstRow(), runs - table().visibleRows());
-    EXPECT_TRUE(table().shownRows().back().endsWith(" | 100 | 0 | 100.0% | 200 | 300点"))
+    EXPECT_TRUE(table().shownRows().back().endsWith(" | 100 | 0 | 100.0% | 200 | 200 | 300点"))
         << table().shownRows().back().toStdString();
     press(Qt::Key_Up);
     EXPECT_EQ(table().firstRow(), runs - table().visibleRows() - 1);
@@ -193,8 +196,8 @@ TEST_F(KirokuTest, CsvExportWritesEveryRun)
         "\xEF\xBB\xBF"
         "id,started_at,mode,subject,title,duration_ms,keys,misses,hit_rate,keys_per_minute,"
         "chars_per_minute,outcome,score,result\r\n"
-        "1,2024-05-01T21:34:56+09:00,speedtest,60秒,,60000,4,1,75.0,3.0,0.0,finished,12,12\r\n"
-        "2,2024-05-01T22:34:56+09:00,mission,ミッション1,,45000,3,0,100.0,4.0,0.0,won,,"
+        "1,2024-05-01T21:34:56+09:00,speedtest,60秒,,60000,4,1,75.0,3.0,3.0,finished,12,12\r\n"
+        "2,2024-05-01T22:34:56+09:00,mission,ミッション1,,45000,3,0,100.0,4.0,1.3,won,,"
         "Mission Complete\r\n");
     EXPECT_EQ(dialogs.log.last(),
               "message: 2 回分の記録を " + QString::fromStdString(out) + " に書き出しました。");
@@ -255,10 +258,10 @@ TEST_F(KirokuTest, RunsAreNamedAsTheGameNamesThem)
     ASSERT_EQ(kiroku().page(), Kiroku::Page::History);
     const QStringList rows = table().shownRows();
     ASSERT_EQ(rows.size(), 5);
-    EXPECT_TRUE(rows[0].endsWith(" | ミッション | ミッション2 | 40 | 4 | 90.0% | 24 | "
+    EXPECT_TRUE(rows[0].endsWith(" | ミッション | ミッション2 | 40 | 4 | 90.0% | 24 | 12 | "
                                  "Mission Incomplete"))
         << rows[0].toStdString();
-    EXPECT_TRUE(rows[1].endsWith(" | 練習 | かず | 0 | 0 | — | 0 | 時間切れ"))
+    EXPECT_TRUE(rows[1].endsWith(" | 練習 | かず | 0 | 0 | — | 0 | 0 | 時間切れ"))
         << rows[1].toStdString();
     EXPECT_TRUE(rows[2].contains(" | ことわざ（08_b.ksd） | "));
     EXPECT_TRUE(rows[4].contains(" | 五十音のれんしゅう | "));
@@ -280,7 +283,7 @@ TEST_F(KirokuTest, TheHistoryFitsItsWidthAndShowsEachResultWhole)
         for (int c = 0; c < cells.size(); ++c)
             EXPECT_GT(table().cellPixelSize(cells[c], c), 0) << cells[c].toStdString();
     }
-    EXPECT_EQ(table().cellPixelSize("Mission Incomplete", 7) > 0, true);
+    EXPECT_EQ(table().cellPixelSize("Mission Incomplete", 8) > 0, true);
 }
 
 // Cancelling the dialog writes nothing.
