@@ -1,6 +1,7 @@
 #include "kiroku.h"
 
 #include "recordviews.h"
+#include "core/playersettings.h"
 #include "shell/dialogs.h"
 #include "shell/freememory.h"
 #include "shell/keyboardsettings.h"
@@ -29,7 +30,10 @@ QRect px(int x, int y, int w, int h)
 }
 
 const QString kPageNames[] = {QStringLiteral("推移"), QStringLiteral("苦手キー"),
-                              QStringLiteral("履歴")};
+                              QStringLiteral("苦手かな"), QStringLiteral("履歴")};
+constexpr int kPages = 4;
+constexpr int kPageUp = 33;
+constexpr int kPageDown = 34;
 
 QString modeText(RunMode mode)
 {
@@ -116,8 +120,8 @@ void Kiroku::createControls()
                       assets.picture(QStringLiteral("records")));
     Midashi = addLabel({QStringLiteral("Midashi"), px(66, 10, 150, 40)}, QStringLiteral("記録"),
                        {24, false, Qt::white, QColor(), Align::Left});
-    for (int i = 0; i < 3; ++i) {
-        Tab[i] = addLabel({QStringLiteral("Tab"), i, px(330 + i * 100, 18, 92, 28)}, kPageNames[i],
+    for (int i = 0; i < kPages; ++i) {
+        Tab[i] = addLabel({QStringLiteral("Tab"), i, px(240 + i * 98, 18, 92, 28)}, kPageNames[i],
                           {13, true, RecordColors::SteelShade, QColor(), Align::Center});
         Pages[i] = add<Panel>(QStringLiteral("Page"), i, px(0, 58, 640, 382));
         Pages[i]->setBackColor(Qt::black);
@@ -142,7 +146,11 @@ void Kiroku::createControls()
                          {11, true, RecordColors::BoltYellow, QColor(), Align::Left}, Pages[1]);
     Kana = addLabel({QStringLiteral("Kana"), px(340, 284, 280, 96)}, QString(), steel, Pages[1]);
 
-    Table = add<RunTable>(QStringLiteral("Table"), px(8, 2, 624, 378), Pages[2]);
+    KanaMeasure = addLabel({QStringLiteral("KanaMeasure"), px(20, 2, 600, 24)}, QString(),
+                           {13, true, Qt::white, QColor(), Align::Center}, Pages[2]);
+    KanaChart = add<KanaChartView>(QStringLiteral("KanaChart"), px(8, 30, 624, 350), Pages[2]);
+
+    Table = add<RunTable>(QStringLiteral("Table"), px(8, 2, 624, 378), Pages[3]);
     // The columns fill the table's width less its margin and the scroll
     // mark; a text still too wide for its column is drawn smaller.
     Table->setColumns({QStringLiteral("日時"), QStringLiteral("モード"), QStringLiteral("内容"),
@@ -189,6 +197,7 @@ void Kiroku::readRecords()
         m_labels[m_overview.subjects[i].subject] = QString::fromStdString(labels[i]);
     showSubject();
     showWeakKeys();
+    showWeakKana();
     showHistory();
 }
 
@@ -224,6 +233,9 @@ QString Kiroku::guideText() const
         return QStringLiteral("↑↓：モード・問題を選ぶ　") + common;
     case Page::WeakKeys:
         return QStringLiteral("↑↓：誤打率／遅さ　スペース：JIS／US配列　") + common;
+    case Page::WeakKana:
+        return QStringLiteral("↑↓PgUp PgDn：かな　スペース：ミス率／遅さ　Return：ドリルに固定　") +
+               common;
     case Page::History:
         return QStringLiteral("↑↓：スクロール　Return：CSVに書き出す　") + common;
     }
@@ -317,6 +329,37 @@ void Kiroku::showWeakKeys()
                                          : kanaLines.join('\n'));
 }
 
+void Kiroku::showWeakKana()
+{
+    const bool byMisses = KanaChart->measure() == KeyMeasure::MissRate;
+    KanaMeasure->setCaption(
+        (byMisses ? QStringLiteral("かなごとのミス率")
+                  : QStringLiteral("かなごとの1打の速さ（平均・ミリ秒）")) +
+        QStringLiteral("　最近%1回").arg(std::min(m_overview.runs, kWeakKeyRuns)));
+    KanaChart->setFigures(kanaRunFigures(m_keys));
+    KanaChart->setPinned(readPlayerSettings(appDir().playerFile(kPlayerSettingsFile)).pinnedKana);
+}
+
+// Return on a kana: the drill always works on it, or no longer does. Kept
+// at once in keystorm.ini, whose other lines stay as they are.
+void Kiroku::pinOrUnpin()
+{
+    const std::string kana = KanaChart->cursorKana();
+    PlayerSettings settings = readPlayerSettings(appDir().playerFile(kPlayerSettingsFile));
+    std::vector<std::string> &pinned = settings.pinnedKana;
+    if (const auto found = std::find(pinned.begin(), pinned.end(), kana); found != pinned.end())
+        pinned.erase(found);
+    else
+        pinned.push_back(kana);
+    if (!writePlayerSettings(appDir().playerFileToWrite(kPlayerSettingsFile), settings)) {
+        services().dialogs.message(
+            window(), QStringLiteral("keystorm.ini に書き込めなかったので、固定は変わりません。"),
+            {});
+        return;
+    }
+    KanaChart->setPinned(std::move(pinned));
+}
+
 std::vector<QStringList> Kiroku::historyRows(int first, int count)
 {
     std::vector<QStringList> rows;
@@ -357,6 +400,9 @@ void Kiroku::step(int delta)
                                                                          : KeyMeasure::MissRate);
         showWeakKeys();
         break;
+    case Page::WeakKana:
+        KanaChart->moveCursor(delta);
+        break;
     case Page::History:
         Table->setFirstRow(Table->firstRow() + delta);
         break;
@@ -367,7 +413,7 @@ void Kiroku::Form_KeyDown(int &keyCode, int shift)
 {
     const bool hasRuns = this->hasRuns();
     const auto pageBy = [this](int delta) {
-        showPage(static_cast<Page>((static_cast<int>(m_page) + delta + 3) % 3));
+        showPage(static_cast<Page>((static_cast<int>(m_page) + delta + kPages) % kPages));
     };
     switch (keyCode) {
     case KeyCode::Escape:
@@ -398,11 +444,23 @@ void Kiroku::Form_KeyDown(int &keyCode, int shift)
             Keyboard->setKind(Keyboard->kind() == KeyboardKind::Jis ? KeyboardKind::Us
                                                                     : KeyboardKind::Jis);
             showWeakKeys();
+        } else if (hasRuns && m_page == Page::WeakKana) {
+            KanaChart->setMeasure(KanaChart->measure() == KeyMeasure::MissRate
+                                      ? KeyMeasure::Slowness
+                                      : KeyMeasure::MissRate);
+            showWeakKana();
         }
+        break;
+    case kPageUp:
+    case kPageDown:
+        if (hasRuns && m_page == Page::WeakKana)
+            KanaChart->moveRow(keyCode == kPageUp ? -1 : 1);
         break;
     case KeyCode::Return:
         if (hasRuns && m_page == Page::History)
             exportCsv();
+        else if (hasRuns && m_page == Page::WeakKana)
+            pinOrUnpin();
         break;
     default:
         return;

@@ -14,6 +14,7 @@
 namespace ks {
 
 class ChartView;
+class KanaChartView;
 class KeyboardView;
 class RunTable;
 
@@ -29,6 +30,7 @@ public:
     {
         Progress,
         WeakKeys,
+        WeakKana,
         History,
     };
 
@@ -57,6 +59,8 @@ private:
     void showSubject();
     void showWeakKeys();
     void showHistory();
+    void showWeakKana();
+    void pinOrUnpin();
     void step(int delta);
     void exportCsv();
     static QString exportFolder();
@@ -64,8 +68,8 @@ private:
 
     Image *Emblem = nullptr;
     Label *Midashi = nullptr;
-    std::array<Label *, 3> Tab = {};
-    std::array<Panel *, 3> Pages = {};
+    std::array<Label *, 4> Tab = {};
+    std::array<Panel *, 4> Pages = {};
     Label *Subject = nullptr;
     ChartView *Speed = nullptr;
     ChartView *Accuracy = nullptr;
@@ -75,6 +79,8 @@ private:
     Label *Confusions = nullptr;
     Label *KanaTitle = nullptr;
     Label *Kana = nullptr;
+    Label *KanaMeasure = nullptr;
+    KanaChartView *KanaChart = nullptr;
     RunTable *Table = nullptr;
     Label *Empty = nullptr;
     Shape *GuideFrame = nullptr;

@@ -117,11 +117,58 @@ TEST_F(KirokuTest, TheWeakKeysPageColoursTheKeyboardAndNamesTheConfusions)
     EXPECT_EQ(keyboard().steps()[*keyOf(keyboard().kind(), U'k')] >= 0, true);
 }
 
+// The 五十音 chart coloured by each kana's misses over the latest runs; the
+// cursor walks the kana (Up/Down, a row with Page Up/Down) and Return pins
+// the kana under it for the drill, or unpins it, in keystorm.ini at once.
+TEST_F(KirokuTest, TheWeakKanaPageChartsTheKanaAndPinsThem)
+{
+    playFixture();
+    dir.write("keystorm.ini", "; mine\r\n");
+    toRecords();
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    ASSERT_EQ(kiroku().page(), Kiroku::Page::WeakKana);
+    auto &chart = control<KanaChartView>(ScreenName::Kiroku, "KanaChart");
+    ASSERT_TRUE(chart.isVisible());
+    // か: 120 keys, 11 missed (9.2 %), the middle step; あ never typed.
+    EXPECT_EQ(chart.stepOf("か"), 2);
+    EXPECT_EQ(chart.stepOf("あ"), -1);
+    EXPECT_EQ(chart.cursorKana(), "あ");
+    for (int i = 0; i < 5; ++i)
+        press(Qt::Key_Down);
+    EXPECT_EQ(chart.cursorKana(), "か");
+    EXPECT_EQ(chart.detail().value(1), "ミス率 9.2%（120打中11回）");
+
+    press(Qt::Key_Return, "\r");
+    EXPECT_EQ(chart.pinned(), std::vector<std::string>{"か"});
+    EXPECT_EQ(
+        dir.read("keystorm.ini"),
+        test::cp932("; mine\r\n\r\n[typing]\r\nspelling=table\r\n\r\n[drill]\r\npinned=か\r\n"));
+    EXPECT_EQ(kiroku().page(), Kiroku::Page::WeakKana);
+    press(Qt::Key_Return, "\r");
+    EXPECT_TRUE(chart.pinned().empty());
+    EXPECT_EQ(dir.read("keystorm.ini"),
+              "; mine\r\n\r\n[typing]\r\nspelling=table\r\n\r\n[drill]\r\npinned=\r\n");
+
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(chart.cursorKana(), "さ");
+    press(Qt::Key_PageUp);
+    press(Qt::Key_PageUp);
+    EXPECT_EQ(chart.cursorKana(), "あ");
+    press(Qt::Key_Up); // round to the last kana, past the empty places
+    EXPECT_EQ(chart.cursorKana(), "ぽ");
+    press(Qt::Key_Space, " ");
+    EXPECT_EQ(chart.measure(), KeyMeasure::Slowness);
+    EXPECT_TRUE(shownCaption("KanaMeasure").startsWith("かなごとの1打の速さ"));
+    EXPECT_TRUE(dialogs.log.isEmpty());
+}
+
 // The last runs first, with what the player would call each result.
 TEST_F(KirokuTest, TheHistoryPageListsTheLastRunsFirst)
 {
     playFixture();
     toRecords();
+    press(Qt::Key_Tab);
     press(Qt::Key_Tab);
     press(Qt::Key_Tab);
     EXPECT_EQ(kiroku().page(), Kiroku::Page::History);
