@@ -666,7 +666,7 @@ void KanaChartView::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     p.fillRect(rect(), Qt::black);
     constexpr double kCellWidth = 74;
-    constexpr double kCellHeight = 23;
+    constexpr double kCellHeight = 21;
     constexpr double kGap = 3;
     for (std::size_t place = 0; place < kPlaces; ++place) {
         const std::string_view kana = kanaAt(place);
