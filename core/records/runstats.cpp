@@ -144,7 +144,8 @@ void ProgressWindow::add(const RunSummary &run)
 {
     if (!run.isComplete())
         return;
-    const ProgressPoint point{run.id, m_total + 1, run.keysPerMinute(), run.hitRate()};
+    const ProgressPoint point{run.id, m_total + 1, run.keysPerMinute(), run.hitRate(),
+                              run.charactersPerMinute()};
     // Runs come oldest first, so only a strictly better one displaces the
     // best: the earlier of equals stays.
     if (m_total == 0 || std::pair(point.keysPerMinute, point.hitRate) >

@@ -132,6 +132,7 @@ struct ProgressPoint
     int number = 0; // 1 for the subject's first complete run
     double keysPerMinute = 0;
     double hitRate = 0;
+    std::optional<double> charactersPerMinute; // none for runs kept before it was counted
 };
 
 // The progress charts of one subject, fed its runs oldest first: the latest

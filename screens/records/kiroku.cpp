@@ -174,6 +174,7 @@ void Kiroku::Form_Load()
 {
     m_page = Page::Progress;
     m_subject = 0;
+    m_characterChart = false;
     Keyboard->setKind(
         keyboardKindFor(services().keyboard.xkbLayouts(), services().keyboard.locale()));
     Keyboard->setMeasure(KeyMeasure::MissRate);
@@ -230,7 +231,7 @@ QString Kiroku::guideText() const
         return QStringLiteral("Esc：メニューへ");
     switch (m_page) {
     case Page::Progress:
-        return QStringLiteral("↑↓：モード・問題を選ぶ　") + common;
+        return QStringLiteral("↑↓：モード・問題を選ぶ　スペース：打鍵／文字　") + common;
     case Page::WeakKeys:
         return QStringLiteral("↑↓：誤打率／遅さ　スペース：JIS／US配列　") + common;
     case Page::WeakKana:
@@ -297,8 +298,37 @@ void Kiroku::showSubject()
                                     accurate >= 0, QStringLiteral("%")));
     Speed->setSeries(QStringLiteral("打鍵数／分"), QStringLiteral("正しく打った数"),
                      std::move(speed), fastest, RecordColors::StormCyan);
+    Speed->setReferences({});
     Accuracy->setSeries(QStringLiteral("命中率"), QStringLiteral("％"), std::move(accuracy),
                         accurate, RecordColors::ChalkGreen);
+    if (m_characterChart)
+        showCharacterChart(points);
+}
+
+// 文字/分, as Japanese schools measure typing, with the national survey's
+// averages by school year (MEXT, 2022) as faint lines to measure against.
+// Runs kept before characters were counted are left off.
+void Kiroku::showCharacterChart(const std::vector<ProgressPoint> &points)
+{
+    std::vector<double> values;
+    int first = 0;
+    int best = -1;
+    for (const ProgressPoint &point : points) {
+        if (!point.charactersPerMinute)
+            continue;
+        if (values.empty())
+            first = point.number;
+        if (best < 0 || *point.charactersPerMinute > values[static_cast<std::size_t>(best)])
+            best = static_cast<int>(values.size());
+        values.push_back(*point.charactersPerMinute);
+    }
+    Speed->setWindow(values.empty() ? 1 : first, QString());
+    Speed->setEmptyText(QStringLiteral("文字数を数えた記録がまだありません"));
+    Speed->setSeries(QStringLiteral("文字数／分"), QStringLiteral("打ち出した文字"),
+                     std::move(values), best, RecordColors::BoltYellow);
+    Speed->setReferences({{15.8, QStringLiteral("小5平均 15.8")},
+                          {23.0, QStringLiteral("中2平均 23.0")},
+                          {28.4, QStringLiteral("高2平均 28.4")}});
 }
 
 void Kiroku::showWeakKeys()
@@ -440,7 +470,10 @@ void Kiroku::Form_KeyDown(int &keyCode, int shift)
             step(1);
         break;
     case KeyCode::Space:
-        if (hasRuns && m_page == Page::WeakKeys) {
+        if (hasRuns && m_page == Page::Progress) {
+            m_characterChart = !m_characterChart;
+            showSubject();
+        } else if (hasRuns && m_page == Page::WeakKeys) {
             Keyboard->setKind(Keyboard->kind() == KeyboardKind::Jis ? KeyboardKind::Us
                                                                     : KeyboardKind::Jis);
             showWeakKeys();

@@ -57,6 +57,7 @@ private:
     std::vector<QStringList> historyRows(int first, int count);
     void showPage(Page page);
     void showSubject();
+    void showCharacterChart(const std::vector<ProgressPoint> &points);
     void showWeakKeys();
     void showHistory();
     void showWeakKana();
@@ -92,6 +93,7 @@ private:
     std::vector<KeyEvent> m_keys;
     std::map<ks::Subject, QString> m_labels; // what the game calls each subject
     std::size_t m_subject = 0;
+    bool m_characterChart = false; // the speed chart in 文字/分 rather than keys
 };
 
 // A run's result as the window shows it: the verdict, the points, or how it ended.

@@ -96,6 +96,12 @@ void ChartView::setEmptyText(const QString &text)
     update();
 }
 
+void ChartView::setReferences(std::vector<Reference> references)
+{
+    m_references = std::move(references);
+    update();
+}
+
 void ChartView::setWindow(int firstNumber, const QString &note)
 {
     m_firstNumber = std::max(firstNumber, 1);
@@ -148,10 +154,16 @@ void ChartView::paintEvent(QPaintEvent *)
 
     // The axis from a round number below the lowest value to one above the
     // highest, so the line never touches the frame.
-    const auto [low, high] = std::minmax_element(m_values.begin(), m_values.end());
-    double step = niceStep(std::max(*high - *low, std::max(1.0, *high * 0.1)));
-    double bottom = std::floor(*low / step) * step;
-    double top = std::ceil(*high / step) * step;
+    auto [lowAt, highAt] = std::minmax_element(m_values.begin(), m_values.end());
+    double lowest = *lowAt;
+    double highest = *highAt;
+    for (const Reference &r : m_references) {
+        lowest = std::min(lowest, r.value);
+        highest = std::max(highest, r.value);
+    }
+    double step = niceStep(std::max(highest - lowest, std::max(1.0, highest * 0.1)));
+    double bottom = std::floor(lowest / step) * step;
+    double top = std::ceil(highest / step) * step;
     if (top <= bottom)
         top = bottom + step;
     if (bottom < 0)
@@ -186,6 +198,28 @@ void ChartView::paintEvent(QPaintEvent *)
         p.drawText(QRectF(xOf(count - 1) - 24, plot.bottom() + 2, 48, 16), Qt::AlignCenter,
                    QString::number(m_firstNumber + count - 1));
     }
+
+    // The references under the line, dashed and dim, each named above its
+    // line in a column of its own, so lines close together stay readable.
+    p.setFont(screenFont(9));
+    constexpr double kLabelWidth = 92;
+    const auto references = static_cast<double>(m_references.size());
+    p.setPen(QPen(SteelShade, 1, Qt::DashLine));
+    for (const Reference &r : m_references)
+        p.drawLine(QPointF(plot.left(), yOf(r.value)), QPointF(plot.right(), yOf(r.value)));
+    p.setPen(SteelShade);
+    for (std::size_t i = 0; i < m_references.size(); ++i) {
+        const Reference &r = m_references[i];
+        const double y = yOf(r.value);
+        const double left = plot.right() - (references - static_cast<double>(i)) * kLabelWidth;
+        const QRectF label(left, y - 15, kLabelWidth - 4, 14);
+        // On black, so the lines of the other references never cross it.
+        p.fillRect(label.adjusted(kLabelWidth - 4 - p.fontMetrics().horizontalAdvance(r.label) - 4,
+                                  0, 0, 0),
+                   Qt::black);
+        p.drawText(label, Qt::AlignRight | Qt::AlignVCenter, r.label);
+    }
+    p.setFont(screenFont(11));
 
     QPainterPath line;
     for (int i = 0; i < count; ++i) {

@@ -57,6 +57,15 @@ public:
                    int bestIndex, const QColor &color, int decimals = 1);
     // What the chart says when it has no values.
     void setEmptyText(const QString &text);
+    // Faint level lines with their names (a survey's averages), within the
+    // chart's range whatever the values.
+    struct Reference
+    {
+        double value = 0;
+        QString label;
+    };
+    void setReferences(std::vector<Reference> references);
+    const std::vector<Reference> &references() const { return m_references; }
     // The values are runs firstNumber on of a longer list: the runs are
     // numbered from there, and note is written at the top right.
     void setWindow(int firstNumber, const QString &note);
@@ -78,6 +87,7 @@ private:
     QString m_emptyText = QStringLiteral("まだ記録がありません");
     int m_firstNumber = 1;
     QString m_note;
+    std::vector<Reference> m_references;
 };
 
 enum class KeyMeasure

@@ -170,7 +170,7 @@ std::optional<ProgressWindow> Records::progress(const Subject &subject, std::siz
         ProgressWindow progress(window);
         // Only the figures a point needs; the complete runs chosen here as
         // the window chooses them, so it sees fewer rows.
-        Statement query(m_db, "SELECT id, duration_ms, keys, misses FROM run "
+        Statement query(m_db, "SELECT id, duration_ms, keys, misses, chars FROM run "
                               "WHERE mode = ? AND subject = ? AND keys > 0 "
                               "AND outcome <> 'abandoned' ORDER BY started_at, id");
         if (!query.ok())
@@ -183,6 +183,8 @@ std::optional<ProgressWindow> Records::progress(const Subject &subject, std::siz
             run.durationMs = query.integer(1);
             run.keys = static_cast<int>(query.integer(2));
             run.misses = static_cast<int>(query.integer(3));
+            run.characters =
+                query.isNull(4) ? std::nullopt : std::optional(static_cast<int>(query.integer(4)));
             progress.add(run);
         }
         if (query.code() != SQLITE_DONE)

@@ -90,6 +90,18 @@ TEST_F(KirokuTest, TheProgressPageChartsEachCourseWithItsBest)
     EXPECT_EQ(chart("Speed").values(), (std::vector<double>{90}));
     press(Qt::Key_Down); // round to the first again
     EXPECT_EQ(shownCaption("Subject"), "▲ 打速度テスター　30秒 ▼　（1／2）");
+
+    // Space: 文字/分, with the school years' averages to measure against.
+    press(Qt::Key_Space, " ");
+    EXPECT_EQ(chart("Speed").values(), (std::vector<double>{108, 156, 140}));
+    ASSERT_EQ(chart("Speed").references().size(), 3u);
+    EXPECT_EQ(chart("Speed").references()[1].label, "中2平均 23.0");
+    press(Qt::Key_Down); // the practice file: 45 kana in its minute
+    EXPECT_EQ(chart("Speed").values(), (std::vector<double>{45}));
+    EXPECT_EQ(chart("Speed").bestIndex(), 0);
+    press(Qt::Key_Space, " ");
+    EXPECT_EQ(chart("Speed").values(), (std::vector<double>{90}));
+    EXPECT_TRUE(chart("Speed").references().empty());
 }
 
 TEST_F(KirokuTest, TheWeakKeysPageColoursTheKeyboardAndNamesTheConfusions)
