@@ -2,6 +2,7 @@
 
 #include "drillwords.h"
 #include "problemfile.h"
+#include "records/gojuon.h"
 #include "textfile.h"
 
 #include <algorithm>
@@ -67,14 +68,62 @@ std::vector<DrillWord> buildDrill(const std::vector<DrillWord> &words, const Dri
     return out;
 }
 
-std::string drillAim(const DrillKana &drill)
+namespace {
+
+constexpr std::string_view kBetween = "・";
+constexpr std::string_view kTitleGap = "　";
+
+std::string kanaList(const DrillKana &drill)
 {
     if (drill.starter)
-        return "ねらい：あ行・か行・さ行・は行";
-    std::string aim = "ねらい：";
+        return "あ行・か行・さ行・は行";
+    std::string list;
     for (std::size_t i = 0; i < drill.kana.size(); ++i)
-        aim += (i ? "・" : "") + drill.kana[i];
-    return aim;
+        list += (i ? std::string(kBetween) : std::string()) + drill.kana[i];
+    return list;
+}
+
+} // namespace
+
+std::string drillAim(const DrillKana &drill)
+{
+    return "ねらい：" + kanaList(drill);
+}
+
+std::string drillRunTitle(const DrillKana &drill)
+{
+    return std::string(kDrillTitle) + std::string(kTitleGap) + kanaList(drill);
+}
+
+std::vector<std::string> drillKanaOfTitle(std::string_view title)
+{
+    const std::string head = std::string(kDrillTitle) + std::string(kTitleGap);
+    if (!title.starts_with(head))
+        return {};
+    std::vector<std::string> kana;
+    std::string_view rest = title.substr(head.size());
+    while (!rest.empty()) {
+        const std::size_t at = rest.find(kBetween);
+        const std::string_view item = rest.substr(0, at);
+        rest =
+            at == std::string_view::npos ? std::string_view() : rest.substr(at + kBetween.size());
+        // "か行": the row of か.
+        if (item.ends_with("行")) {
+            const std::string_view first =
+                item.substr(0, item.size() - std::string_view("行").size());
+            for (const GojuonRow &row : gojuonRows()) {
+                if (row[0] == first) {
+                    for (const std::string_view k : row) {
+                        if (!k.empty())
+                            kana.emplace_back(k);
+                    }
+                }
+            }
+        } else if (!item.empty()) {
+            kana.emplace_back(item);
+        }
+    }
+    return kana;
 }
 
 std::vector<std::string> drillPracticeItems(const std::vector<DrillWord> &problems,

@@ -44,6 +44,13 @@ inline constexpr double kDrillSecondsPerKana = 1.2;
 // "ねらい：し・つ・ふ", or the starter's rows.
 std::string drillAim(const DrillKana &drill);
 
+// The title a drill's run is recorded under, its kana named so the records
+// can follow them from drill to drill: "苦手克服ドリル　し・つ・ふ", or the
+// starter's rows ("あ行・か行・さ行・は行").
+std::string drillRunTitle(const DrillKana &drill);
+// The kana a run's title names, rows spelled out; none for another title.
+std::vector<std::string> drillKanaOfTitle(std::string_view title);
+
 // A drill as the items of a practice file, so that it plays by the practice
 // rules: its header (title, level 3, the words' count, kDrillSecondsPerKana
 // per kana rounded up to ten seconds, the shipped pictures and sounds, the

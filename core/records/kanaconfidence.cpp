@@ -74,6 +74,31 @@ std::vector<KanaConfidence> kanaConfidence(std::span<const std::vector<KanaRunFi
     return out;
 }
 
+std::vector<DrillTrendPoint> drillTrend(std::span<const DrillRun> drills)
+{
+    std::vector<std::vector<KanaRunFigures>> runs;
+    std::vector<DrillTrendPoint> trend;
+    for (const DrillRun &drill : drills) {
+        runs.push_back(drill.figures);
+        const std::vector<KanaConfidence> smoothed = kanaConfidence(runs);
+        DrillTrendPoint point;
+        int counted = 0;
+        for (const KanaConfidence &f : smoothed) {
+            if (std::find(drill.kana.begin(), drill.kana.end(), f.kana) == drill.kana.end())
+                continue;
+            point.msPerKey += f.msPerKey;
+            point.missRate += f.missRate;
+            ++counted;
+        }
+        if (counted == 0)
+            continue;
+        point.msPerKey /= counted;
+        point.missRate /= counted;
+        trend.push_back(point);
+    }
+    return trend;
+}
+
 DrillKana chooseDrillKana(std::span<const KanaConfidence> figures,
                           std::span<const std::string> pinned)
 {

@@ -63,4 +63,23 @@ struct DrillKana
 DrillKana chooseDrillKana(std::span<const KanaConfidence> figures,
                           std::span<const std::string> pinned);
 
+// One drill as the records keep it: the kana it worked on and each kana's
+// figures in it.
+struct DrillRun
+{
+    std::vector<std::string> kana;
+    std::vector<KanaRunFigures> figures;
+};
+
+// How the drilled kana went over the drills, one point a drill, oldest
+// first: each kana smoothed over the drills as kanaConfidence smooths runs,
+// averaged over the kana that drill worked on and had typed. A drill whose
+// kana were never typed has no point.
+struct DrillTrendPoint
+{
+    double msPerKey = 0;
+    double missRate = 0;
+};
+std::vector<DrillTrendPoint> drillTrend(std::span<const DrillRun> drills);
+
 } // namespace ks

@@ -485,7 +485,8 @@ void FileLoad::startRun()
                                     ? std::string(kDrillSubject)
                                     : std::filesystem::path(selectedPath()).filename().string();
     m_run.log = services().records.startRun(RunMode::Practice, subject, services().clock.now());
-    m_run.log->setTitle(shownText(practiceHeader(m_run.problemItems).title));
+    m_run.log->setTitle(drillSelected() ? drillRunTitle(m_run.drill->kana)
+                                        : shownText(practiceHeader(m_run.problemItems).title));
     // A file whose first problem is the end marker has nothing to type: the
     // run is over as it starts. (A count of 0 instead waits for Esc.)
     if (m_run.problemsLeft >= 1 && noProblemLeft()) {

@@ -1,6 +1,7 @@
 #include "kiroku.h"
 
 #include "recordviews.h"
+#include "core/drillproblems.h"
 #include "core/playersettings.h"
 #include "shell/dialogs.h"
 #include "shell/freememory.h"
@@ -74,6 +75,11 @@ QString charactersPerMinuteText(const RunSummary &run)
 {
     const std::optional<double> perMinute = run.charactersPerMinute();
     return perMinute ? QLocale::c().toString(*perMinute, 'f', 0) : QStringLiteral("—");
+}
+
+bool isDrill(const ks::Subject &subject)
+{
+    return subject.mode == RunMode::Practice && subject.subject == kDrillSubject;
 }
 
 QString charText(char32_t c)
@@ -174,7 +180,7 @@ void Kiroku::Form_Load()
 {
     m_page = Page::Progress;
     m_subject = 0;
-    m_characterChart = false;
+    m_charted = Charted::Keys;
     Keyboard->setKind(
         keyboardKindFor(services().keyboard.xkbLayouts(), services().keyboard.locale()));
     Keyboard->setMeasure(KeyMeasure::MissRate);
@@ -231,7 +237,7 @@ QString Kiroku::guideText() const
         return QStringLiteral("Esc：メニューへ");
     switch (m_page) {
     case Page::Progress:
-        return QStringLiteral("↑↓：モード・問題を選ぶ　スペース：打鍵／文字　") + common;
+        return QStringLiteral("↑↓：モード・問題を選ぶ　スペース：打鍵／文字／かな　") + common;
     case Page::WeakKeys:
         return QStringLiteral("↑↓：誤打率／遅さ　スペース：JIS／US配列　") + common;
     case Page::WeakKana:
@@ -301,8 +307,68 @@ void Kiroku::showSubject()
     Speed->setReferences({});
     Accuracy->setSeries(QStringLiteral("命中率"), QStringLiteral("％"), std::move(accuracy),
                         accurate, RecordColors::ChalkGreen);
-    if (m_characterChart)
+    // Only the drill has a kana trend: another subject shows its keys.
+    if (m_charted == Charted::DrillKana && !isDrill(subject))
+        m_charted = Charted::Keys;
+    if (m_charted == Charted::Characters)
         showCharacterChart(points);
+    else if (m_charted == Charted::DrillKana)
+        showDrillTrend(subject);
+}
+
+// Keys, characters, and for the drill its kana's trend, in turn.
+void Kiroku::nextCharted()
+{
+    const bool drill =
+        !m_overview.subjects.empty() &&
+        isDrill(m_overview.subjects[std::min(m_subject, m_overview.subjects.size() - 1)].subject);
+    switch (m_charted) {
+    case Charted::Keys:
+        m_charted = Charted::Characters;
+        break;
+    case Charted::Characters:
+        m_charted = drill ? Charted::DrillKana : Charted::Keys;
+        break;
+    case Charted::DrillKana:
+        m_charted = Charted::Keys;
+        break;
+    }
+    showSubject();
+}
+
+// After drills, how the kana they worked on went: each kana's time and
+// misses smoothed from drill to drill, averaged over each drill's kana.
+void Kiroku::showDrillTrend(const ks::Subject &subject)
+{
+    std::vector<DrillRun> drills;
+    for (Records::TitledKanaRun &run :
+         services()
+             .records.subjectKanaRuns(subject, static_cast<int>(kChartRuns))
+             .value_or(std::vector<Records::TitledKanaRun>()))
+        drills.push_back({drillKanaOfTitle(run.title), std::move(run.figures)});
+    std::vector<double> ms;
+    std::vector<double> misses;
+    for (const DrillTrendPoint &point : drillTrend(drills)) {
+        ms.push_back(point.msPerKey);
+        misses.push_back(100.0 * point.missRate);
+    }
+    const auto lowest = [](const std::vector<double> &values) {
+        return values.empty() ? -1
+                              : static_cast<int>(std::min_element(values.begin(), values.end()) -
+                                                 values.begin());
+    };
+    const QString nothing = QStringLiteral("かなを記録したドリルがまだありません");
+    Speed->setEmptyText(nothing);
+    Accuracy->setEmptyText(nothing);
+    Speed->setWindow(1, QStringLiteral("ドリルのかな　平滑した値"));
+    Accuracy->setWindow(1, QString());
+    Speed->setReferences({});
+    const int fastest = lowest(ms);
+    const int surest = lowest(misses);
+    Speed->setSeries(QStringLiteral("ドリルのかなの1打"), QStringLiteral("ミリ秒"), std::move(ms),
+                     fastest, RecordColors::BoltYellow);
+    Accuracy->setSeries(QStringLiteral("ドリルのかなのミス率"), QStringLiteral("％"),
+                        std::move(misses), surest, RecordColors::AlarmRed);
 }
 
 // 文字/分, as Japanese schools measure typing, with the national survey's
@@ -471,8 +537,7 @@ void Kiroku::Form_KeyDown(int &keyCode, int shift)
         break;
     case KeyCode::Space:
         if (hasRuns && m_page == Page::Progress) {
-            m_characterChart = !m_characterChart;
-            showSubject();
+            nextCharted();
         } else if (hasRuns && m_page == Page::WeakKeys) {
             Keyboard->setKind(Keyboard->kind() == KeyboardKind::Jis ? KeyboardKind::Us
                                                                     : KeyboardKind::Jis);

@@ -58,6 +58,8 @@ private:
     void showPage(Page page);
     void showSubject();
     void showCharacterChart(const std::vector<ProgressPoint> &points);
+    void showDrillTrend(const ks::Subject &subject);
+    void nextCharted();
     void showWeakKeys();
     void showHistory();
     void showWeakKana();
@@ -93,7 +95,15 @@ private:
     std::vector<KeyEvent> m_keys;
     std::map<ks::Subject, QString> m_labels; // what the game calls each subject
     std::size_t m_subject = 0;
-    bool m_characterChart = false; // the speed chart in 文字/分 rather than keys
+    // What the progress charts show: keys, or characters, per minute; for
+    // the drill also how its kana went from drill to drill.
+    enum class Charted
+    {
+        Keys,
+        Characters,
+        DrillKana,
+    };
+    Charted m_charted = Charted::Keys;
 };
 
 // A run's result as the window shows it: the verdict, the points, or how it ended.

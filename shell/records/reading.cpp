@@ -251,6 +251,49 @@ std::optional<std::vector<RunPace>> Records::subjectPaces(const Subject &subject
     });
 }
 
+std::optional<std::vector<Records::TitledKanaRun>> Records::subjectKanaRuns(const Subject &subject,
+                                                                            int count) noexcept
+{
+    using Runs = std::vector<TitledKanaRun>;
+    return readOr(Runs(), [&]() -> std::optional<Runs> {
+        Statement query(m_db, "SELECT k.run_id, r.title, k.expected, k.typed, k.kana, "
+                              "k.interval_ms FROM (SELECT id, started_at, title FROM run "
+                              "WHERE mode = ?2 AND subject = ?3 AND keys > 0 "
+                              "AND outcome <> 'abandoned' "
+                              "ORDER BY started_at DESC, id DESC LIMIT ?1) AS r "
+                              "JOIN key_event AS k ON k.run_id = r.id "
+                              "ORDER BY r.started_at, r.id, k.seq");
+        if (!query.ok())
+            return std::nullopt;
+        query.bind(1, std::int64_t{count});
+        query.bind(2, modeName(subject.mode));
+        query.bind(3, subject.subject);
+        Runs runs;
+        std::vector<KeyEvent> keys;
+        std::int64_t run = 0;
+        std::string title;
+        const auto endRun = [&] {
+            if (!keys.empty())
+                runs.push_back({title, kanaRunFigures(keys)});
+            keys.clear();
+        };
+        while (query.step() == SQLITE_ROW) {
+            if (query.integer(0) != run) {
+                endRun();
+                run = query.integer(0);
+                title = query.text(1);
+            }
+            keys.push_back(KeyEvent{charOf(query.text(2)), charOf(query.text(3)),
+                                    Kana(query.text(4)),
+                                    static_cast<std::int32_t>(query.integer(5))});
+        }
+        if (query.code() != SQLITE_DONE)
+            return std::nullopt;
+        endRun();
+        return runs;
+    });
+}
+
 std::optional<std::vector<std::vector<KanaRunFigures>>>
 Records::kanaRunsOfLatestRuns(int count) noexcept
 {

@@ -106,6 +106,15 @@ public:
     // The figures of a subject's complete runs, oldest first: what a result
     // sets the run just played against.
     std::optional<std::vector<RunPace>> subjectPaces(const Subject &subject) noexcept;
+    // The latest count complete runs of a subject, oldest first: each one's
+    // title and its kana's figures (the drill's trend).
+    struct TitledKanaRun
+    {
+        std::string title;
+        std::vector<KanaRunFigures> figures;
+    };
+    std::optional<std::vector<TitledKanaRun>> subjectKanaRuns(const Subject &subject,
+                                                              int count) noexcept;
     // The keys of the latest count runs.
     std::optional<std::vector<KeyEvent>> keysOfLatestRuns(int count) noexcept;
     // Each kana's figures in each of the latest count runs typed in kana

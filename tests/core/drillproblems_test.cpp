@@ -134,5 +134,18 @@ TEST(DrillProblems, ADrillIsAPracticeFile)
     EXPECT_EQ(drillAim({{"あ"}, true}), "ねらい：あ行・か行・さ行・は行");
 }
 
+// A drill's run names its kana in its title, and they are read back; the
+// starter's rows spelled out; another title names none.
+TEST(DrillProblems, TheRunTitleNamesTheKana)
+{
+    const DrillKana drill{{"し", "つ", "きゃ"}, false};
+    EXPECT_EQ(drillRunTitle(drill), "苦手克服ドリル　し・つ・きゃ");
+    EXPECT_EQ(drillKanaOfTitle(drillRunTitle(drill)), drill.kana);
+    const DrillKana starter = chooseDrillKana({}, {});
+    EXPECT_EQ(drillKanaOfTitle(drillRunTitle(starter)), starter.kana);
+    EXPECT_TRUE(drillKanaOfTitle("苦手克服ドリル").empty());
+    EXPECT_TRUE(drillKanaOfTitle("五十音のれんしゅう").empty());
+}
+
 } // namespace
 } // namespace ks

@@ -122,5 +122,28 @@ TEST(KanaConfidence, TheLeastSureKanaAreDrilled)
     }
 }
 
+// After drills: each drill's kana, smoothed from drill to drill and
+// averaged over that drill's kana; kana of other drills do not count, and a
+// drill whose kana were never typed has no point.
+TEST(DrillTrend, TheDrilledKanaSmoothedFromDrillToDrill)
+{
+    const auto figures = [](const char *kana, int keys, int misses, double ms) {
+        return KanaRunFigures{kana, keys, misses, keys - misses, ms * (keys - misses)};
+    };
+    const std::vector<DrillRun> drills = {
+        {{"し", "つ"},
+         {figures("し", 10, 5, 400), figures("つ", 10, 1, 200), figures("あ", 10, 0, 100)}},
+        {{"し", "つ"}, {figures("し", 10, 0, 300), figures("つ", 10, 1, 200)}},
+        {{"ぬ"}, {figures("し", 10, 0, 300)}},
+    };
+    const std::vector<DrillTrendPoint> trend = drillTrend(drills);
+    ASSERT_EQ(trend.size(), 2u);
+    EXPECT_DOUBLE_EQ(trend[0].msPerKey, 300); // (400 + 200) / 2, あ left out
+    EXPECT_DOUBLE_EQ(trend[0].missRate, 0.3); // (0.5 + 0.1) / 2
+    // し moves a tenth of the way: 390 ms and a miss rate of 0.45.
+    EXPECT_DOUBLE_EQ(trend[1].msPerKey, (390.0 + 200.0) / 2);
+    EXPECT_DOUBLE_EQ(trend[1].missRate, (0.45 + 0.1) / 2);
+}
+
 } // namespace
 } // namespace ks

@@ -299,7 +299,9 @@ TEST_F(PracticeTest, ADrillWorksOnTheWeakestKana)
     ASSERT_TRUE(runs);
     ASSERT_EQ(runs->size(), 4u);
     EXPECT_EQ(runs->back().subject, "苦手克服");
-    EXPECT_EQ(runs->back().title, "苦手克服ドリル");
+    // Its kana named, so the records can follow them from drill to drill.
+    EXPECT_EQ(drillKanaOfTitle(runs->back().title).size(), 3u) << runs->back().title;
+    EXPECT_TRUE(runs->back().title.starts_with("苦手克服ドリル　"));
     EXPECT_EQ(runs->back().end, RunEnd::Finished);
     EXPECT_EQ(runs->back().misses, 0);
 }

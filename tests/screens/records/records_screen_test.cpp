@@ -175,6 +175,32 @@ TEST_F(KirokuTest, TheWeakKanaPageChartsTheKanaAndPinsThem)
     EXPECT_TRUE(dialogs.log.isEmpty());
 }
 
+// On the drill's progress, Space goes on from 文字/分 to how its kana went
+// from drill to drill: their time and misses, smoothed.
+TEST_F(KirokuTest, TheDrillsProgressShowsItsKanasTrend)
+{
+    play(RunMode::SpeedTest, "30秒", 60, 6, 30000, RunEnd::Finished, 95);
+    play(RunMode::Practice, "苦手克服", 20, 4, 20000, RunEnd::Finished, {}, "合格",
+         "苦手克服ドリル　か・し");
+    play(RunMode::Practice, "苦手克服", 20, 0, 20000, RunEnd::Finished, {}, "合格",
+         "苦手克服ドリル　か・し");
+    toRecords();
+    press(Qt::Key_Down);
+    ASSERT_EQ(shownCaption("Subject"), "▲ 練習問題編　苦手克服ドリル　か・し ▼　（2／2）");
+    press(Qt::Key_Space, " ");
+    press(Qt::Key_Space, " ");
+    // か missed 4 of 20, then none: 20 %, then a tenth of the way to 0.
+    EXPECT_EQ(chart("Accuracy").values(), (std::vector<double>{20, 18}));
+    EXPECT_EQ(chart("Accuracy").bestIndex(), 1);
+    EXPECT_EQ(chart("Speed").values().size(), 2u);
+    // Another subject has no kana trend: its keys again.
+    press(Qt::Key_Up);
+    EXPECT_EQ(chart("Speed").values(), (std::vector<double>{108}));
+    press(Qt::Key_Down);
+    press(Qt::Key_Space, " "); // 文字/分: 8 and then 10 kana in 20 s
+    EXPECT_EQ(chart("Speed").values(), (std::vector<double>{24, 30}));
+}
+
 // The last runs first, with what the player would call each result.
 TEST_F(KirokuTest, TheHistoryPageListsTheLastRunsFirst)
 {
