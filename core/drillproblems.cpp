@@ -75,11 +75,11 @@ constexpr std::string_view kTitleGap = "　";
 
 std::string kanaList(const DrillKana &drill)
 {
-    if (drill.starter)
-        return "あ行・か行・さ行・は行";
-    std::string list;
-    for (std::size_t i = 0; i < drill.kana.size(); ++i)
-        list += (i ? std::string(kBetween) : std::string()) + drill.kana[i];
+    // The starter's rows by name, then whatever was pinned beside them.
+    constexpr std::size_t kStarterKana = 20;
+    std::string list = drill.starter ? "あ行・か行・さ行・は行" : "";
+    for (std::size_t i = drill.starter ? kStarterKana : 0; i < drill.kana.size(); ++i)
+        list += (list.empty() ? std::string() : std::string(kBetween)) + drill.kana[i];
     return list;
 }
 

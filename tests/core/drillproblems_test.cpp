@@ -143,6 +143,11 @@ TEST(DrillProblems, TheRunTitleNamesTheKana)
     EXPECT_EQ(drillKanaOfTitle(drillRunTitle(drill)), drill.kana);
     const DrillKana starter = chooseDrillKana({}, {});
     EXPECT_EQ(drillKanaOfTitle(drillRunTitle(starter)), starter.kana);
+    // Pinned kana beside the starter's rows are named after them.
+    const std::vector<std::string> pinned = {"つ", "あ"};
+    const DrillKana starterAndPinned = chooseDrillKana({}, pinned);
+    EXPECT_EQ(drillAim(starterAndPinned), "ねらい：あ行・か行・さ行・は行・つ");
+    EXPECT_EQ(drillKanaOfTitle(drillRunTitle(starterAndPinned)), starterAndPinned.kana);
     EXPECT_TRUE(drillKanaOfTitle("苦手克服ドリル").empty());
     EXPECT_TRUE(drillKanaOfTitle("五十音のれんしゅう").empty());
 }

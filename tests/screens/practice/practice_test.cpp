@@ -250,6 +250,18 @@ TEST_F(PracticeTest, TheDrillIsListedBeforeTheFiles)
     EXPECT_TRUE(dialogs.log.isEmpty());
 }
 
+// A kana pinned on the records window's 苦手かな page is always drilled;
+// one no word holds is left out rather than named and never played.
+TEST_F(PracticeTest, PinnedKanaAreDrilled)
+{
+    writeFile("a.ksd", Header());
+    dir.write("words.dat", test::cp932(kDrillWords));
+    dir.write("keystorm.ini", test::cp932("[drill]\r\npinned=つ ゑ\r\n"));
+    openPractice();
+    press(Qt::Key_Left);
+    EXPECT_EQ(fl("LabSakusya"), "ねらい：あ行・か行・さ行・は行・つ");
+}
+
 // Runs where し and つ are slow and missed make a drill of them: most of its
 // words hold one, it plays on the practice screen to its result, and the
 // records keep it as the drill.
