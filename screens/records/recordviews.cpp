@@ -706,7 +706,8 @@ void KanaChartView::paintEvent(QPaintEvent *)
         const std::string_view kana = kanaAt(place);
         if (kana.empty())
             continue;
-        const auto row = static_cast<double>(place / kGojuonColumns);
+        const std::size_t rowIndex = place / kGojuonColumns; // whole rows
+        const auto row = static_cast<double>(rowIndex);
         const auto column = static_cast<double>(place % kGojuonColumns);
         // The voiced rows stand a little apart from the 五十音.
         const double top = row * (kCellHeight + 1) + (row >= 10 ? 8 : 0);
