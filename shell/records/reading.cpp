@@ -105,6 +105,34 @@ template <class T, class RowOf> std::optional<std::vector<T>> rowsOf(Statement &
     return out;
 }
 
+// Rows of run id, title, expected, typed, kana and interval, run by run in
+// their order: each run's title and its kana's figures.
+std::optional<std::vector<Records::TitledKanaRun>> kanaRunsOf(Statement &query)
+{
+    std::vector<Records::TitledKanaRun> runs;
+    std::vector<KeyEvent> keys;
+    std::int64_t run = 0;
+    std::string title;
+    const auto endRun = [&] {
+        if (!keys.empty())
+            runs.push_back({title, kanaRunFigures(keys)});
+        keys.clear();
+    };
+    while (query.step() == SQLITE_ROW) {
+        if (query.integer(0) != run) {
+            endRun();
+            run = query.integer(0);
+            title = query.text(1);
+        }
+        keys.push_back(KeyEvent{charOf(query.text(2)), charOf(query.text(3)), Kana(query.text(4)),
+                                static_cast<std::int32_t>(query.integer(5))});
+    }
+    if (query.code() != SQLITE_DONE)
+        return std::nullopt;
+    endRun();
+    return runs;
+}
+
 } // namespace
 
 template <class T, class Query> std::optional<T> Records::readOr(T nothingYet, Query query) noexcept
@@ -268,29 +296,7 @@ std::optional<std::vector<Records::TitledKanaRun>> Records::subjectKanaRuns(cons
         query.bind(1, std::int64_t{count});
         query.bind(2, modeName(subject.mode));
         query.bind(3, subject.subject);
-        Runs runs;
-        std::vector<KeyEvent> keys;
-        std::int64_t run = 0;
-        std::string title;
-        const auto endRun = [&] {
-            if (!keys.empty())
-                runs.push_back({title, kanaRunFigures(keys)});
-            keys.clear();
-        };
-        while (query.step() == SQLITE_ROW) {
-            if (query.integer(0) != run) {
-                endRun();
-                run = query.integer(0);
-                title = query.text(1);
-            }
-            keys.push_back(KeyEvent{charOf(query.text(2)), charOf(query.text(3)),
-                                    Kana(query.text(4)),
-                                    static_cast<std::int32_t>(query.integer(5))});
-        }
-        if (query.code() != SQLITE_DONE)
-            return std::nullopt;
-        endRun();
-        return runs;
+        return kanaRunsOf(query);
     });
 }
 
@@ -300,35 +306,22 @@ Records::kanaRunsOfLatestRuns(int count) noexcept
     using Runs = std::vector<std::vector<KanaRunFigures>>;
     return readOr(Runs(), [&]() -> std::optional<Runs> {
         // The runs by the time index, their keys by the key table's own key.
-        Statement query(m_db, "SELECT k.run_id, k.expected, k.typed, k.kana, k.interval_ms "
-                              "FROM (SELECT id, started_at FROM run WHERE mode <> ?2 "
-                              "ORDER BY started_at DESC, id DESC LIMIT ?1) AS r "
+        Statement query(m_db, "SELECT k.run_id, r.title, k.expected, k.typed, k.kana, "
+                              "k.interval_ms FROM (SELECT id, started_at, title FROM run "
+                              "WHERE mode <> ?2 ORDER BY started_at DESC, id DESC LIMIT ?1) AS r "
                               "JOIN key_event AS k ON k.run_id = r.id "
                               "ORDER BY r.started_at, r.id, k.seq");
         if (!query.ok())
             return std::nullopt;
         query.bind(1, std::int64_t{count});
         query.bind(2, modeName(RunMode::SpeedTest));
-        Runs runs;
-        std::vector<KeyEvent> keys;
-        std::int64_t run = 0;
-        const auto endRun = [&] {
-            if (!keys.empty())
-                runs.push_back(kanaRunFigures(keys));
-            keys.clear();
-        };
-        while (query.step() == SQLITE_ROW) {
-            if (query.integer(0) != run) {
-                endRun();
-                run = query.integer(0);
-            }
-            keys.push_back(KeyEvent{charOf(query.text(1)), charOf(query.text(2)),
-                                    Kana(query.text(3)),
-                                    static_cast<std::int32_t>(query.integer(4))});
-        }
-        if (query.code() != SQLITE_DONE)
+        std::optional<std::vector<TitledKanaRun>> titled = kanaRunsOf(query);
+        if (!titled)
             return std::nullopt;
-        endRun();
+        Runs runs;
+        runs.reserve(titled->size());
+        for (TitledKanaRun &run : *titled)
+            runs.push_back(std::move(run.figures));
         return runs;
     });
 }
