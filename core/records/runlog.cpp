@@ -79,7 +79,7 @@ void RunLog::addKey(char32_t expected, char32_t typed, std::string_view kana, st
     key.typed = typed;
     if (!kana.empty())
         key.kana = Kana(kana);
-    key.intervalMs = clampedInterval(clockMs - m_lastClockMs);
+    key.intervalMs = clampedInterval(clockMs - std::max(m_lastClockMs, m_readyClockMs));
     m_lastClockMs = clockMs;
     if (!key.isHit())
         ++m_misses;

@@ -85,6 +85,10 @@ public:
     {
         addKey(expected, typed, {}, clockMs);
     }
+    // A new problem or word can be typed from clockMs on: the next key's time
+    // is counted from here, so the wait for a target to rise is not taken
+    // for the player's slowness at the key.
+    void markReady(std::int64_t clockMs) { m_readyClockMs = clockMs; }
     // Characters the player has typed out: a kana as its last key is right,
     // a letter of the speed tester as it is shot. What 文字/分 counts.
     void addCharacters(std::size_t count) { m_characters += static_cast<int>(count); }
@@ -123,6 +127,7 @@ private:
     std::int64_t m_startedAtMs = 0;
     std::int64_t m_startClockMs = 0;
     std::int64_t m_lastClockMs = 0;
+    std::int64_t m_readyClockMs = 0;
     std::int64_t m_durationMs = 0;
     RunEnd m_end = RunEnd::Abandoned;
     std::optional<int> m_score;

@@ -629,6 +629,8 @@ void FileLoad::Timer1_Timer()
     showTarget(kTargetReady);
     Picture2->show();
     m_shared.Stage = PracticeStage::Typing;
+    if (m_run.log)
+        m_run.log->markReady(services().clock.now());
     Timer1->setEnabled(false);
     LimitT->setEnabled(true);
     traceReady();

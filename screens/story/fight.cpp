@@ -349,6 +349,8 @@ void Fight::presentWord(int k)
     m_run.word = index < m_run.problems.size() ? m_run.problems[index] : KanaProblem();
     m_run.matcher = ProblemMatcher(m_run.spelling, m_run.word, m_run.guide.ownSpellings());
     m_run.guide.problemUp(m_run.matcher, &m_run.word);
+    if (m_run.log)
+        m_run.log->markReady(services().clock.now());
     showGuide();
     traceReady();
 }

@@ -27,6 +27,24 @@ TEST(RunLog, IntervalsComeFromTheClockPassedWithEachKey)
     EXPECT_EQ(log.startedAtMs(), 1'700'000'000'000);
 }
 
+// A problem that rises between keys: the first key of the next one is timed
+// from when it could be typed, and the run still lasts from its start.
+TEST(RunLog, AKeyAfterAProblemRisesIsTimedFromWhenItCouldBeTyped)
+{
+    RunLog log(RunMode::Practice, "01.ksd", 0, 1000);
+    log.addKey(U'a', U'a', "あ", 1400);
+    log.markReady(2600); // the next target up after its rise
+    log.addKey(U'k', U'k', "か", 2900);
+    log.addKey(U'a', U'a', "か", 3100);
+    log.markReady(2000); // a ready before the last key changes nothing
+    log.addKey(U'i', U'i', "い", 3300);
+    EXPECT_EQ(log.keys()[0].intervalMs, 400);
+    EXPECT_EQ(log.keys()[1].intervalMs, 300);
+    EXPECT_EQ(log.keys()[2].intervalMs, 200);
+    EXPECT_EQ(log.keys()[3].intervalMs, 200);
+    EXPECT_EQ(log.durationMs(), 2300);
+}
+
 // The end is taken once: a screen whose unload follows its time-up does not
 // turn a finished run into an abandoned one, nor add keys to a closed run.
 TEST(RunLog, AFinishedRunTakesNoMoreKeysAndNoSecondEnd)
