@@ -656,6 +656,73 @@ TEST_F(DesktopTest, APracticeFilePlayedToItsResult)
     menu();
 }
 
+// The result's strip, taller than the result, and R: the same file again,
+// waiting for Return. Then 苦手かな pins か with Return, kept in
+// keystorm.ini, and the window's close button goes back to the menu.
+TEST_F(DesktopTest, RPlaysAgainAndAWeakKanaIsPinned)
+{
+    writeEasyPractice(game->folder());
+    toMenu();
+    openItem(2);
+    front("練習問題");
+    press("Return");
+    press("Return");
+    for (int round = 0; round < 2; ++round) {
+        for (int problem = 1; problem <= 2; ++problem) {
+            ASSERT_TRUE(awaitReady("FileLoad", round * 2 + problem));
+            desktop->type("kaka");
+        }
+        const TopWindow result = front("Form1");
+        EXPECT_EQ(result.height, 480 + 76) << "the strip under the result";
+        ASSERT_TRUE(awaitReady("Kekka", round + 1));
+        if (round == 0) {
+            press("r");
+            front("練習問題");
+            press("Return");
+        }
+    }
+    press("Return");
+    front("練習問題");
+    press("Escape");
+    menu();
+
+    // The menu still stands on practice: three items on to 記録.
+    for (int i = 0; i < 3; ++i)
+        press("Right");
+    press("Return");
+    const TopWindow records = front("記録");
+    press("Right");
+    press("Right");
+    for (int i = 0; i < 5; ++i)
+        press("Down");
+    press("Return");
+    // Written before the chart repaints with its pin, which wakes the wait.
+    EXPECT_TRUE(desktop->waitFor(
+        [&] {
+            return readFile(file("keystorm.ini")).find("pinned=\x82\xa9\r\n") != std::string::npos;
+        },
+        game.get()))
+        << readFile(file("keystorm.ini"));
+    desktop->close(records.client);
+    menu();
+}
+
+// R on Mission Complete: the battle again, waiting for Return.
+TEST_F(DesktopTest, RFightsTheMissionAgain)
+{
+    writeEasyExams(game->folder());
+    toMenu();
+    winMissionOne(*this);
+    front("完了");
+    ASSERT_TRUE(awaitReady("Complete"));
+    press("r");
+    front("ミッション");
+    press("Return");
+    ASSERT_TRUE(awaitReady("Fight", 6));
+    press("Escape");
+    menu();
+}
+
 // Mission 1 won with five words, then the result's key back to the menu.
 TEST_F(DesktopTest, MissionOneWon)
 {
