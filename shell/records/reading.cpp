@@ -256,29 +256,6 @@ std::optional<std::vector<KeyEvent>> Records::keysOfLatestRuns(int count) noexce
     });
 }
 
-std::optional<std::vector<RunPace>> Records::subjectPaces(const Subject &subject) noexcept
-{
-    return readOr(std::vector<RunPace>(), [&]() -> std::optional<std::vector<RunPace>> {
-        Statement query(m_db, "SELECT duration_ms, keys, misses, chars FROM run "
-                              "WHERE mode = ? AND subject = ? AND keys > 0 "
-                              "AND outcome <> 'abandoned' ORDER BY started_at, id");
-        if (!query.ok())
-            return std::nullopt;
-        query.bind(1, modeName(subject.mode));
-        query.bind(2, subject.subject);
-        return rowsOf<RunPace>(query, [](const Statement &row) {
-            RunSummary run;
-            run.durationMs = row.integer(0);
-            run.keys = static_cast<int>(row.integer(1));
-            run.misses = static_cast<int>(row.integer(2));
-            if (!row.isNull(3))
-                run.characters = static_cast<int>(row.integer(3));
-            return std::optional(
-                RunPace{run.keysPerMinute(), run.charactersPerMinute(), run.hitRate()});
-        });
-    });
-}
-
 std::optional<std::vector<Records::TitledKanaRun>> Records::subjectKanaRuns(const Subject &subject,
                                                                             int count) noexcept
 {

@@ -3,7 +3,6 @@
 #include "core/records/kanaconfidence.h"
 #include "core/records/runlog.h"
 #include "core/records/runstats.h"
-#include "core/records/runversus.h"
 #include "schema.h"
 #include "sidefiles.h"
 #include "shell/clock.h"
@@ -103,9 +102,6 @@ public:
     // count runs, newest first, after skipping the newest skip: a page of
     // the history.
     std::optional<std::vector<RunSummary>> latestRuns(int skip, int count) noexcept;
-    // The figures of a subject's complete runs, oldest first: what a result
-    // sets the run just played against.
-    std::optional<std::vector<RunPace>> subjectPaces(const Subject &subject) noexcept;
     // The latest count complete runs of a subject, oldest first: each one's
     // title and its kana's figures (the drill's trend).
     struct TitledKanaRun

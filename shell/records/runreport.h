@@ -2,6 +2,8 @@
 
 #include "records.h"
 
+#include "core/records/runversus.h"
+
 #include <optional>
 
 namespace ks {
