@@ -1,5 +1,6 @@
 #include "kiroku.h"
 
+#include "kanachartview.h"
 #include "recordviews.h"
 #include "core/drillproblems.h"
 #include "core/playersettings.h"

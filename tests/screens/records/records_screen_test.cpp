@@ -1,5 +1,6 @@
 #include "core/keyboardlayout.h"
 #include "screens/records/kiroku.h"
+#include "screens/records/kanachartview.h"
 #include "screens/records/recordviews.h"
 #include "support/gamefixture.h"
 #include "support/scopedenv.h"
